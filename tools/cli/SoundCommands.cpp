@@ -15,6 +15,7 @@
 #include "CliCommon.h"
 #include "mididev/MidiManager.h"
 #include "mididev/MidiNotifyQueue.h"
+#include "mididev/OfflineRender.h"
 #include "perform/MidiFileBuf.h"
 #include "perform/ScoreMidiPlayer.h"
 
@@ -87,66 +88,22 @@ int RunRender(const std::vector<std::string>& args)
         return ExitOther;
     }
 
-    TMidiLibrary library;
-    if (!library.Load() || !library.Extras().OfflineOpen) {
-        std::fprintf(stderr, "qmplayer-cli: Error: Unable to load the MIDI utility library DLL!\n");
-        return ExitOther;
-    }
-    const TMidiLibFunctions& fn = library.Functions();
-    TQMMidiInstance instance{};
-    instance.Size = QM_MIDI_INSTANCE_SIZE;
-    if (fn.AllocInst(&instance) == 0) {
-        std::fprintf(stderr, "qmplayer-cli: the MIDI utility library could not start\n");
-        return ExitOther;
-    }
-    TQMMidiHandle handle = 0;
-    if (library.Extras().OfflineOpen(&handle, positional[1].c_str(), soundFont.empty() ? nullptr : soundFont.c_str(),
-                                     static_cast<uint32_t>(rate)) != QM_MIDI_OK) {
-        std::fprintf(stderr, "qmplayer-cli: %s\n", library.LastError().c_str());
-        fn.DeallocInst(&instance);
-        return ExitOther;
-    }
-
-    TQMMidiPlayInfo info{};
-    info.TimerPeriod = 2;
-    info.TimerResolution = 2;
-    info.OutHandles[0] = handle;   // the one port of the player
-    TMidiNotifyQueue queue;
-    const TQMMidiNotifyTarget target = queue.Target();
     const bool progress = isatty(STDERR_FILENO) != 0;
-    const double totalFrames = song.Player.GetTotalMs() / 1000.0 * double(rate);
-    int next = 1;
-    bool ended = false;
-    if (fn.Play(&instance, &target, &info, song.Events.GetBlock(0)->Record()) & 0xFF) {
-        for (;;) {
-            const uint32_t v = queue.Wait(std::chrono::milliseconds(200));
-            if (v == QM_SEQ_NEXT_BLOCK) {
-                // Blocks in turn; once they are all out, the end of the song.
-                if (next <= song.Events.GetCurrentBlock())
-                    fn.Load(&instance, song.Events.GetBlock(next++)->Record());
-                else
-                    fn.Load(&instance, nullptr);
-            } else if (v == QM_SEQ_SONG_END) {
-                ended = true;
-                break;
-            } else if (v == 0 && !(fn.IsPlaying(&instance) & 0xFF)) {
-                break;
-            }
-            if (progress && totalFrames > 0 && library.Extras().OfflineFrames) {
-                const double done = double(library.Extras().OfflineFrames(handle)) / totalFrames;
-                std::fprintf(stderr, "\rrendering %3d%%", static_cast<int>(done > 1 ? 100 : done * 100));
-            }
-        }
-    }
+    TOfflineRenderRequest request;
+    request.WavPath = positional[1];
+    request.SoundFont = soundFont;
+    request.SampleRate = static_cast<uint32_t>(rate);
+    if (progress)
+        request.Progress = [](double done) {
+            std::fprintf(stderr, "\rrendering %3d%%", static_cast<int>(done * 100));
+            return Interrupted == 0;
+        };
+    const TOfflineRenderResult result = RenderToWav(song.Events, request);
     if (progress)
         std::fprintf(stderr, "\r              \r");
-    fn.Stop(&instance);
-    const std::string error = library.LastError();
-    fn.OutClose(handle);
-    fn.DeallocInst(&instance);
-    if (!ended) {
+    if (!result.Ok) {
         std::fprintf(stderr, "qmplayer-cli: rendering %s failed%s%s\n", positional[1].c_str(),
-                     error.empty() ? "" : ": ", error.c_str());
+                     result.Error.empty() ? "" : ": ", result.Error.c_str());
         return ExitOther;
     }
     return song.Song.ExitCode;
