@@ -69,6 +69,8 @@ bool TSequencer::Play(const TQMMidiNotifyTarget* target, const TPortList& ports,
     if (Renderer) {
         Mode = TMode::Offline;
         Renderer->AddBlock(block);
+        Inbox.clear();
+        OfflinePosition.store(0);
         SampleRate = Renderer->SampleRate();
         Worker = std::thread([this] { OfflineMain(); });
         return true;
@@ -110,11 +112,21 @@ void TSequencer::Load(const TQMMidiBlockRecord* block)
     TLock lock(Mutex);
     if (Mode == TMode::Idle || Ended)
         return;
-    if (Renderer)
-        Renderer->AddBlock(block);
-    else
-        Timeline.AddBlock(block);
     RequestOutstanding = false;
+    if (Renderer) {
+        // The worker takes it between steps.
+        std::unique_ptr<TQMMidiBlockRecord> copy;
+        if (block) {
+            copy = std::make_unique<TQMMidiBlockRecord>();
+            const int count = std::clamp<int>(block->Count, 0, QM_MIDI_BLOCK_EVENTS);
+            copy->Count = static_cast<int16_t>(count);
+            std::copy_n(block->Events, count, copy->Events);
+        }
+        Inbox.push_back(std::move(copy));
+        Wake.notify_all();
+        return;
+    }
+    Timeline.AddBlock(block);
     MaybeRequest(MonotonicNs());
     Wake.notify_all();
     PostPending(lock);
@@ -169,7 +181,7 @@ int32_t TSequencer::GetSPP()
     if (Mode == TMode::Idle)
         return 0;
     if (Mode == TMode::Offline) {
-        LastSPP = std::max(LastSPP, Renderer->SongPosition());
+        LastSPP = std::max(LastSPP, OfflinePosition.load());
         return LastSPP;
     }
     if (!Started)
@@ -399,8 +411,18 @@ void TSequencer::OfflineMain()
 {
     TLock lock(Mutex);
     while (!StopRequested) {
-        const TOfflineRenderer::TStep step = Renderer->Process();
+        for (auto& block : Inbox)
+            Renderer->AddBlock(block.get());
+        Inbox.clear();
         MaybeRequest(0);
+        PostPending(lock);
+        if (StopRequested)
+            break;
+        // The renderer is the worker's alone: it renders without the lock.
+        lock.unlock();
+        const TOfflineRenderer::TStep step = Renderer->Process();
+        OfflinePosition.store(Renderer->SongPosition());
+        lock.lock();
         if (step == TOfflineRenderer::TStep::Done) {
             Ended = true;
             Pending.push_back(QM_SEQ_SONG_END);
@@ -413,12 +435,11 @@ void TSequencer::OfflineMain()
             Pending.push_back(QM_SEQ_SONG_END);
             break;
         }
-        PostPending(lock);
         if (step == TOfflineRenderer::TStep::NeedBlock) {
             // Offline time stands still until the next block (or the end mark) arrives.
-            Wake.wait(lock, [this] {
-                return StopRequested || Renderer->Remaining() > 0 || Renderer->BlocksComplete();
-            });
+            MaybeRequest(0);
+            PostPending(lock);
+            Wake.wait(lock, [this] { return StopRequested || !Inbox.empty(); });
         }
     }
     PostPending(lock);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -87,8 +88,10 @@ private:
     std::thread Worker;
     std::shared_ptr<TOutputDevice> Master;   // the output whose clock drives the song
     TAudioClock* Clock = nullptr;
-    TOfflineRenderer* Renderer = nullptr;
-    bool StopRequested = false;
+    TOfflineRenderer* Renderer = nullptr;   // used by the offline worker alone while it runs
+    std::vector<std::unique_ptr<TQMMidiBlockRecord>> Inbox;   // blocks for the worker; null the end
+    std::atomic<int32_t> OfflinePosition{0};
+    std::atomic<bool> StopRequested{false};
     bool Started = false;
     bool Ended = false;
     bool Finished = false;   // the end has been told
