@@ -166,8 +166,19 @@ void TSequencer::Stop()
 
 bool TSequencer::IsPlaying()
 {
-    TLock lock(Mutex);
-    return Mode != TMode::Idle && !Finished;
+    bool told = false;
+    {
+        TLock lock(Mutex);
+        if (Mode == TMode::Idle)
+            return false;
+        if (!Finished)
+            return true;
+        told = true;
+    }
+    // Not playing once the end is in the owner's queue: wait for a post in progress.
+    if (told && Poster.load() != std::this_thread::get_id())
+        std::lock_guard<std::mutex> wait(PostMutex);
+    return false;
 }
 
 int64_t TSequencer::FrameOf(TScaledTime scaled) const
@@ -272,7 +283,7 @@ void TSequencer::EndSong()
             for (uint32_t m : messages)
                 Ports[port]->Send(m, port, -1);
         }
-        Notes.Clear();
+        Notes.ClearKeys();
     }
     Ended = true;
     Pending.push_back(QM_SEQ_SONG_END);
@@ -294,14 +305,19 @@ void TSequencer::PostPending(TLock& lock)
     std::vector<uint32_t> values;
     values.swap(Pending);
     const TQMMidiNotifyTarget target = Target;
+    // The end counts from the moment it is told; IsPlaying waits for the
+    // post in progress, so that "not playing" never overtakes it.
+    std::unique_lock<std::mutex> posting(PostMutex);
+    Poster.store(std::this_thread::get_id());
+    if (std::find(values.begin(), values.end(), uint32_t(QM_SEQ_SONG_END)) != values.end())
+        Finished = true;
     lock.unlock();
     if (target.Post)
         for (uint32_t v : values)
             target.Post(target.Owner, QM_MIDI_SEQ_MESSAGE, v);
+    Poster.store(std::thread::id());
+    posting.unlock();
     lock.lock();
-    // The song counts as playing until its end has been told.
-    if (std::find(values.begin(), values.end(), uint32_t(QM_SEQ_SONG_END)) != values.end())
-        Finished = true;
 }
 
 void TSequencer::ThreadMain()

@@ -78,6 +78,8 @@ private:
     int64_t FrameOf(TScaledTime scaled) const;
 
     std::mutex Mutex;
+    std::mutex PostMutex;   // held while notifications go out; taken after Mutex
+    std::atomic<std::thread::id> Poster{};
     std::condition_variable Wake;
     TMode Mode = TMode::Idle;
     TSongTimeline Timeline;

@@ -10,6 +10,13 @@ void TSoundingNotes::Clear()
     Used.fill(0);
 }
 
+void TSoundingNotes::ClearKeys()
+{
+    for (auto& k : Keys)
+        k.reset();
+    Pedals.fill(0);
+}
+
 void TSoundingNotes::Note(uint32_t message, int port)
 {
     const int status = message & 0xFF;

@@ -14,6 +14,8 @@ namespace qmmidi {
 class TSoundingNotes {
 public:
     void Clear();
+    // Forgets the keys and pedals; the channels stay counted as used.
+    void ClearKeys();
     void Note(uint32_t message, int port);
     // Note-offs for the keys on and pedal off where it is down, by port.
     void ReleaseMessages(int port, std::vector<uint32_t>& out) const;
