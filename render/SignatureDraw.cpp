@@ -1,6 +1,7 @@
 // Drawing slots of clefs, key signatures and time signatures.
 #include "model/ClefData.h"
 #include "model/KeyData.h"
+#include "model/MusicStaff.h"
 #include "model/TimeSignatureData.h"
 #include "render/MusicFonts.h"
 #include "render/StaffDrawInfo.h"
@@ -24,7 +25,16 @@ int TClefData::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord&) const
 
 void TClefData::Draw(TStaffDrawInfo& info, TLayoutRecord&, int x) const
 {
-    info.Fonts().DrawClef(x, GetClef(), GetOctaveShift());
+    TMusicFonts& f = info.Fonts();
+    if (info.GetStaff() && info.GetStaff()->Percussion) {
+        // The neutral clef: two thick bars over the middle of the staff.
+        const int s = f.GetStaffSpace();
+        for (int bar = 0; bar < 2; ++bar)
+            for (int dx = 0; dx <= s / 3; ++dx)
+                f.PixelLine(x + s / 2 + bar * s + dx, f.PosY(-2), x + s / 2 + bar * s + dx, f.PosY(2) + 1);
+        return;
+    }
+    f.DrawClef(x, GetClef(), GetOctaveShift());
 }
 
 int TKeyData::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord&) const

@@ -45,6 +45,12 @@ bool TrackHasLyrics(const TSMFData& data, int track, int lyricMode)
     return t && t->HasLyrics(lyricMode);
 }
 
+bool IsLowerHalf(const TSMFImportInstructions& upper, const TSMFImportInstructions& lower)
+{
+    return upper.Track == lower.Track && upper.ChannelMask == lower.ChannelMask && upper.LowKey > 0 &&
+           lower.HighKey + 1 == upper.LowKey;
+}
+
 } // namespace
 
 std::unique_ptr<TMusicScore> ConvertToScore(const TSMFData& data, const TSMFImportInstructionList& instructions,
@@ -64,10 +70,19 @@ std::unique_ptr<TMusicScore> ConvertToScore(const TSMFData& data, const TSMFImpo
     }
 
     TQMBoolArray marked(MarkedTracks);
+    const TSMFImportInstructions* previous = nullptr;
+    TMusicStaff* previousStaff = nullptr;
     for (const TSMFImportInstructions& in : instructions) {
         if (IsCancelRequested(progress))
             break;
         TMusicStaff* channel = AddStaff(*score, MakeChannelStaff(context, in));
+        if (previous && IsLowerHalf(*previous, in)) {
+            // The halves of a split part: a brace, bar lines through both.
+            previousStaff->BarConnection = 1;
+            channel->BarConnection = 2;
+        }
+        previous = &in;
+        previousStaff = channel;
         if (progress)
             progress->Step();
         const int track = in.Track;

@@ -11,10 +11,15 @@
 #include "model/MusicStaff.h"
 #include "model/RestNote.h"
 #include "model/StaffUtl.h"
+#include "perform/MidiFileBuf.h"
+#include "smfimport/DrumMap.h"
+#include "smfimport/SMFData.h"
 
 namespace {
 
 int64_t NearestTwelve(int64_t ticks) { return (ticks + 6) / 12 * 12; }
+
+int FoldKey(int key) { return key > 7 || key < -7 ? key % 7 : key; }
 
 void ClearTieOut(TSongNote& item)
 {
@@ -56,6 +61,35 @@ void TSMFImportContext::Begin(int kind, TMusicStaff* staff, int quantum, int bea
     Reached = 0;
     SongKey = 0;
     PendingCount = 0;
+    LastMelodyKey = -1;
+    TrackKeys.clear();
+    if (kind == ConductorStaff)
+        SongKeys.clear();
+    else if (kind == ChannelStaff && track)
+        for (int32_t i = 0; i < track->Events.EventCount(); ++i) {
+            const TMidiSongEvent& e = track->Events.EventAt(i);
+            if (e.GetType() == EventKeySignature)
+                TrackKeys.push_back({static_cast<int>(e.Time), FoldKey(e.GetKey())});
+        }
+}
+
+int TSMFImportContext::KeyAt(int ticks) const
+{
+    const std::vector<TSMFKeyChange>& keys = TrackKeys.empty() ? SongKeys : TrackKeys;
+    auto after = std::upper_bound(keys.begin(), keys.end(), ticks,
+                                  [](int t, const TSMFKeyChange& k) { return t < k.Ticks; });
+    return after == keys.begin() ? 0 : std::prev(after)->Key;
+}
+
+int TSMFImportContext::SpellingKey(int ticks, int key) const
+{
+    const int k = KeyAt(ticks);
+    if (k != 0)
+        return k;
+    // Without signs, a line falling by a semitone takes a flat.
+    if (PendingCount == 0 && LastMelodyKey == key + 1)
+        return -1;
+    return 1;
 }
 
 bool TSMFImportContext::HasRoom() const { return Staff && Staff->FreeRoom() >= MinFreeRoom; }
@@ -93,14 +127,16 @@ TNotatedItem* TSMFImportContext::MakePendingItem()
     if (PendingCount == 1) {
         TSMFPendingNote& p = Pending[0];
         ++p.Written;
-        return NewPendingNote(SpellPitch(ClefTreble, p.Sign, p.Key));
+        return NewPendingNote(Spell(p));
     }
     auto* chord = new TChordData;
     for (int i = 0; i < PendingCount; ++i) {
         TSMFPendingNote& p = Pending[i];
-        TSpelledPitch spelled = SpellPitch(ClefTreble, p.Sign, p.Key);
+        TSpelledPitch spelled = Spell(p);
         if (chord->FindNoteAt(spelled.Position)) {
-            p.Sign = -p.Sign;
+            if (IsPercussion())
+                continue;
+            p.Sign = p.Sign == 0 ? -1 : -p.Sign;
             spelled = SpellPitch(ClefTreble, p.Sign, p.Key);
             if (chord->FindNoteAt(spelled.Position))
                 continue;
@@ -113,6 +149,18 @@ TNotatedItem* TSMFImportContext::MakePendingItem()
         ++p.Written;
     }
     return chord;
+}
+
+bool TSMFImportContext::IsPercussion() const
+{
+    return Instructions && (Instructions->Options & ImportPercussion);
+}
+
+TSpelledPitch TSMFImportContext::Spell(const TSMFPendingNote& p) const
+{
+    if (IsPercussion())
+        return {DrumPosition(p.Key), AccNone};
+    return SpellPitch(ClefTreble, p.Sign, p.Key);
 }
 
 void TSMFImportContext::FillTo(int ticks)
@@ -143,7 +191,9 @@ void TSMFImportContext::NoteOn(int ticks, int key)
     FillTo(Quantize(ticks));
     if (IsPending(key) || PendingCount >= MaxPending)
         return;
-    Pending[PendingCount++] = TSMFPendingNote{key, SongKey < 0 ? -1 : 1, 0};
+    const int sign = SpellingKey(ticks, key);
+    Pending[PendingCount++] = TSMFPendingNote{key, sign, 0};
+    LastMelodyKey = PendingCount == 1 ? key : -1;
 }
 
 void TSMFImportContext::NoteOff(int ticks, int key)
@@ -168,8 +218,9 @@ void TSMFImportContext::AddKey(int ticks, int key)
 {
     if (key == 0 && ticks == 0)
         return;
-    if (key > 7 || key < -7)
-        key %= 7;
+    key = FoldKey(key);
+    if (Kind == ConductorStaff)
+        SongKeys.push_back({ticks, key});
     auto* item = new TKeyData;
     item->SetSignedKey(key);
     AddItemAt(ticks, item);

@@ -2,6 +2,9 @@
 // written so far and the notes waiting to be written.
 #pragma once
 
+#include <vector>
+
+#include "model/NotePitch.h"
 #include "smfimport/ImportInstructions.h"
 
 class TLongTaskProgress;
@@ -12,8 +15,13 @@ class TSMFTrackData;
 
 struct TSMFPendingNote {
     int Key = 0;
-    int Sign = 1;       // -1: spelled with flats
+    int Sign = 1;       // signed key count to spell with; negative: flats
     int Written = 0;    // items written for it
+};
+
+struct TSMFKeyChange {
+    int Ticks = 0;
+    int Key = 0;        // sharps positive, flats negative
 };
 
 class TSMFImportContext {
@@ -42,6 +50,10 @@ public:
     // Fills up to the quantized time, then appends the item (taken in any case).
     void AddItemAt(int ticks, TNotatedItem* item);
 
+    // The key in force at that time: the track's own keys when it has any,
+    // else the conductor's.
+    int KeyAt(int ticks) const;
+
     bool HasRoom() const;
     bool IsCancelled() const;
     bool IsPending(int key) const;
@@ -55,6 +67,11 @@ public:
     int SongKey = 0;
     int Quantum = 24;
     int Beat = 192;
+    // Keys of the conductor staff, kept for the staves built after it.
+    std::vector<TSMFKeyChange> SongKeys;
+    // Keys of the track being built.
+    std::vector<TSMFKeyChange> TrackKeys;
+    int LastMelodyKey = -1;   // previous single note, for the direction of a chromatic line
     TSMFPendingNote Pending[MaxPending];
     int PendingCount = 0;
     TLongTaskProgress* Progress = nullptr;
@@ -64,4 +81,8 @@ private:
     // An item for the pending set: a rest, a note or a chord; none when the
     // staff has no room.
     TNotatedItem* MakePendingItem();
+    bool IsPercussion() const;
+    TSpelledPitch Spell(const TSMFPendingNote& pending) const;
+    // Sign (key) to spell a new pending key with.
+    int SpellingKey(int ticks, int key) const;
 };

@@ -89,12 +89,14 @@ std::unique_ptr<TMusicStaff> MakeChannelStaff(TSMFImportContext& context, const 
     if (!track)
         return staff;
     NameStaffFromTrack(*staff, *track);
+    staff->Percussion = (instructions.Options & ImportPercussion) != 0;
     const TMidiFileBuf& events = track->Events;
     const int32_t count = events.EventCount();
     for (int32_t i = 0; i < count && !context.IsCancelled() && context.HasRoom(); ++i) {
         const TMidiSongEvent& e = events.EventAt(i);
         if (e.GetType() == EventKeySignature) {
-            context.AddKey(e.Time, e.GetKey());
+            if (!staff->Percussion)
+                context.AddKey(e.Time, e.GetKey());
             continue;
         }
         if (!e.IsMessage() || !(instructions.ChannelMask & (1u << e.GetChannel())))

@@ -16,6 +16,7 @@ const char* const CliUsage =
     "  events FILE          the performance's event list as JSON\n"
     "  seek FILE T1 [T2 ...]  play positions at times in ticks\n"
     "  export-midi FILE OUT.mid  the performance as a Standard MIDI File\n"
+    "  export-musicxml FILE OUT.musicxml  the score as MusicXML\n"
     "  render FILE OUT.wav [--soundfont PATH] [--rate 44100]  offline WAV\n"
     "  play FILE [--device N|NAME | --capture OUT.tsv] [--list-devices]\n"
     "       [--from-bar N | --from-tick T]  live play\n"

@@ -13,6 +13,8 @@
 #define QM_VERSION "0.0.0"
 #endif
 
+int RunExportMusicXml(const std::vector<std::string>& args);
+
 namespace {
 
 struct TCommand {
@@ -29,6 +31,7 @@ const TCommand Commands[] = {
     {"render", RunRender},
     {"play", RunPlay},
     {"snapshot", RunSnapshotHelper},
+    {"export-musicxml", RunExportMusicXml},
 };
 
 } // namespace
