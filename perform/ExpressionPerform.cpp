@@ -5,6 +5,7 @@
 #include "model/DynamicLevelData.h"
 #include "model/DynamicVariance.h"
 #include "model/GenericControl.h"
+#include "model/MidiPlayState.h"
 #include "model/PatchData.h"
 #include "model/PatchInfo.h"
 #include "model/PerformanceStyle.h"
@@ -13,7 +14,6 @@
 #include "model/TempoVariance.h"
 #include "perform/ItemPerform.h"
 #include "perform/MidiFileBuf.h"
-#include "perform/MidiPlayState.h"
 
 namespace {
 

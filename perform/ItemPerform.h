@@ -105,11 +105,8 @@ void PerformChord(TChordData& chord, TMidiPlayState& state, TMidiFileBuf& events
 void UpdateRestChordPlay(TRestChord& rest, TMidiPlayState& state);
 void PerformRestChord(TRestChord& rest, TMidiPlayState& state, TMidiFileBuf& events);
 
-void UpdateClefPlay(const TClefData& clef, TMidiPlayState& state);
 void PerformKey(const TKeyData& key, TMidiPlayState& state, TMidiFileBuf& events);
-void UpdateKeyPlay(const TKeyData& key, TMidiPlayState& state);
 void PerformTimeSignature(const TTimeSignatureData& sig, TMidiPlayState& state, TMidiFileBuf& events);
-void UpdateTimeSignaturePlay(const TTimeSignatureData& sig, TMidiPlayState& state);
 
 // Bank select when asked for, then the program change; nothing for patch 0.
 void PerformPatch(const TPatchInfo& patch, TMidiPlayState& state, TMidiFileBuf& events);

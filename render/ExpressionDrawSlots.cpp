@@ -4,6 +4,7 @@
 #include "model/RestNote.h"
 #include "model/SongNote.h"
 #include "render/ItemDraw.h"
+#include "render/ItemPainter.h"
 #include "render/MusicFonts.h"
 #include "render/StaffDrawInfo.h"
 
@@ -29,7 +30,7 @@ int DistanceToNext(TStaffDrawInfo& info, const TLayoutRecord& record, int justif
         TLayoutRecord& q = info.Record(i);
         TNotatedItem* item = info.ItemOf(q);
         if (item && i > 0) {
-            if (q.Kind == LayoutBarLine) return sum + item->GetDrawWidth(info, q);
+            if (q.Kind == LayoutBarLine) return sum + TItemPainter::Width(*item, info, q);
             if (item->IsSongNote()) {
                 const TSongNote& note = *static_cast<const TSongNote*>(item);
                 TRestNote* rest = item->AsRest();
