@@ -1,5 +1,5 @@
-// Drawing slots of the expression base: the label's width, its placement at
-// the next note or bar line and its justification.
+// Drawing of the expression base: the label's width, its placement at the
+// next note or bar line and its justification.
 #include "model/GeneralExpression.h"
 #include "model/RestNote.h"
 #include "model/SongNote.h"
@@ -8,13 +8,9 @@
 #include "render/MusicFonts.h"
 #include "render/StaffDrawInfo.h"
 
-int TNtnGeneralExpression::GetLabelWidth(TStaffDrawInfo&) const { return 0; }
-
-void TNtnGeneralExpression::DrawLabel(TStaffDrawInfo&, int) const {}
-
-int TNtnGeneralExpression::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord&) const
+int ExpressionDrawWidth(const TNtnGeneralExpression& expression, TStaffDrawInfo& info)
 {
-    return GetPreserveWidth() ? GetLabelWidth(info) : 0;
+    return expression.GetPreserveWidth() ? ExpressionLabelWidth(expression, info) : 0;
 }
 
 namespace {
@@ -57,18 +53,18 @@ int DistanceToNext(TStaffDrawInfo& info, const TLayoutRecord& record, int justif
 
 } // namespace
 
-void TNtnGeneralExpression::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
+void DrawExpression(const TNtnGeneralExpression& expression, TStaffDrawInfo& info, TLayoutRecord& record, int x)
 {
-    const int j = GetJustification();
+    const int j = expression.GetJustification();
     int d = 0;
-    if (GetPlacement() == PlaceAtNextNote) d = DistanceToNext(info, record, j);
+    if (expression.GetPlacement() == PlaceAtNextNote) d = DistanceToNext(info, record, j);
     if (j == JustifyCenter || j == JustifyRight) {
-        const int e = GetLabelWidth(info);
+        const int e = ExpressionLabelWidth(expression, info);
         const int f = d <= 0 ? record.Advance : 0;
         if (j == JustifyCenter)
             x = x + f / 2 - e / 2;
         else
             x = x + f - e;
     }
-    DrawLabel(info, x + d);
+    DrawExpressionLabel(expression, info, x + d);
 }

@@ -10,6 +10,7 @@ class TSongNote;
 class TNotatedItem;
 class TMusicFonts;
 class TClefData;
+class TNtnGeneralExpression;
 class TKeyData;
 class TTimeSignatureData;
 struct TClipRange;
@@ -49,3 +50,11 @@ int KeyDrawWidth(const TKeyData& key, TStaffDrawInfo& info);
 void DrawKey(const TKeyData& key, TStaffDrawInfo& info, int x);
 int TimeSignatureDrawWidth(const TTimeSignatureData& sig, TStaffDrawInfo& info);
 void DrawTimeSignature(const TTimeSignatureData& sig, TStaffDrawInfo& info, int x);
+
+// Expressions: the label's own width and drawing, and the expression's width
+// in the band (the label's when it keeps its width) and drawing with its
+// placement and justification.
+int ExpressionLabelWidth(const TNtnGeneralExpression& expression, TStaffDrawInfo& info);
+void DrawExpressionLabel(const TNtnGeneralExpression& expression, TStaffDrawInfo& info, int x);
+int ExpressionDrawWidth(const TNtnGeneralExpression& expression, TStaffDrawInfo& info);
+void DrawExpression(const TNtnGeneralExpression& expression, TStaffDrawInfo& info, TLayoutRecord& record, int x);

@@ -268,9 +268,9 @@ TEST(ItemDrawTest, FlowDirectionLabelCountsItsSymbol)
     TScoreDrawInfo& band = fx.Layout();
     TStaffDrawInfo& st = *band.StaffInfo(0);
     const int ch = TRecordingDC::CharWidth(20);
-    EXPECT_EQ(flow->GetLabelWidth(st), 4 * ch + 8 * ch + CharWidth('w', 8));
+    EXPECT_EQ(ExpressionLabelWidth(*flow, st), 4 * ch + 8 * ch + CharWidth('w', 8));
     TPaintScope paint(*fx.Fonts);
-    flow->DrawLabel(st, 0);
+    DrawExpressionLabel(*flow, st, 0);
     const auto texts = paint.Texts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].Text, "D.S.");
