@@ -197,8 +197,14 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const
     if ((instructions.Options & ImportRebuildBeams) && !staff.Lyrics)
         BeamByBeats(staff, instructions);
 
-    if (IsCancelRequested(progress) || staff.Percussion)
+    if (IsCancelRequested(progress))
         return;
+    if (staff.Percussion) {
+        // Drums show no accidentals.
+        ResolveStaffAccidentals(staff, false);
+        AuditStaff(&staff);
+        return;
+    }
     RenameNotes(staff);
 }
 
