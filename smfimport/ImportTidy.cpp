@@ -1,6 +1,7 @@
 // The tie and rest tidy walk of an imported staff.
 #include "smfimport/ImportFormatSteps.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "model/ChordData.h"
@@ -104,6 +105,16 @@ int64_t RestOnTheBeat(int64_t inBar, int64_t length, int64_t beat, int64_t barTi
     return beat;
 }
 
+// Within a beat a rest takes the longest plain value that its place in the
+// beat is a multiple of, so that it hides no shorter beat either.
+int64_t RestInTheBeat(int64_t inBeat, int64_t room)
+{
+    for (int64_t value = 768; value >= 12; value /= 2)
+        if (value <= room && inBeat % value == 0)
+            return value;
+    return room;
+}
+
 int ClampTicks(int64_t ticks) { return ticks > INT32_MAX ? INT32_MAX : static_cast<int>(ticks); }
 
 } // namespace
@@ -173,10 +184,12 @@ void TidyTiesAndRests(TMusicStaff& staff, const TSMFImportInstructions& instruct
         }
         // Off the beat, the note is split at the next beat boundary.
         int64_t head = length;
-        if (beatStart < time && nextBeat - time < length)
-            head = nextBeat - time;
-        else if (type == ItemRest && beatStart == time && length > beat)
+        if (type == ItemRest && beatStart == time && length >= beat)
             head = RestOnTheBeat(time - barStart, length, beat, barTicks);
+        else if (type == ItemRest)
+            head = RestInTheBeat(time - beatStart, std::min(length, nextBeat - time));
+        else if (beatStart < time && nextBeat - time < length)
+            head = nextBeat - time;
         const int pieceEnd = WriteTicks(staff, i, ClampTicks(head));
         if (head < length)
             AppendTicks(staff, pieceEnd, ClampTicks(length - head));

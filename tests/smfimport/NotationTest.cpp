@@ -268,6 +268,8 @@ struct TRestCase {
     const char* Name;
     std::vector<std::array<uint32_t, 3>> Notes;
     const char* Staff;
+    int Beats = 4;
+    int Power = 2;
 };
 
 class ImportRests : public testing::TestWithParam<TRestCase> {};
@@ -275,6 +277,7 @@ class ImportRests : public testing::TestWithParam<TRestCase> {};
 TEST_P(ImportRests, SplitAtTheBeats)
 {
     TSmfPiece piece;
+    piece.Time(0, GetParam().Beats, GetParam().Power);
     piece.Track("Melody");
     for (const auto& n : GetParam().Notes)
         piece.Note(n[0], n[1], int(n[2]));
@@ -288,15 +291,18 @@ TEST_P(ImportRests, SplitAtTheBeats)
 INSTANTIATE_TEST_SUITE_P(
     Beats, ImportRests,
     testing::Values(
-        // The last sixteenth of beat three, then silence to the end of the bar.
+        // Silence from the last sixteenth of beat three: a sixteenth rest, then a quarter rest.
         TRestCase{"RestAfterAnOffbeatSixteenth",
-                  {{0, 192, 60}, {192, 384, 62}, {528, 576, 64}, {960, 1152, 65}},
-                  "Gclef T4/4 60:192 62:192 r144 64:48 r192 | r192 65:192 r384"},
+                  {{0, 384, 60}, {384, 528, 64}, {960, 1152, 65}},
+                  "Gclef T2/2 60:384 64:144 r48 r192 | r192 65:192 r384", 2, 1},
+        // A dotted rest at the start of a beat shows its parts.
+        TRestCase{"NoDottedRestInTheBeat", {{144, 192, 60}, {192, 384, 62}},
+                  "Gclef T4/4 r96 r48 60:48 62:192 r384"},
         // A rest of three beats from beat one shows a half and a quarter rest.
         TRestCase{"ThreeBeatsOfRest", {{576, 768, 60}}, "Gclef T4/4 r384 r192 60:192"},
         // A rest from beat two to the end: no half rest across the middle of the bar.
         TRestCase{"NoHalfRestAcrossTheMiddle", {{0, 192, 60}, {768, 960, 62}},
-                  "Gclef T4/4 60:192 r192 r384 | 62:192 r576"}),
+                  "Gclef T4/4 60:192 r192 r384 | 62:192 r192 r384"}),
     [](const testing::TestParamInfo<TRestCase>& info) { return info.param.Name; });
 
 // ---- triplets and swing
