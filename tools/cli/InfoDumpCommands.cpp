@@ -76,15 +76,17 @@ int RunInfo(const std::vector<std::string>& args)
     int exitCode = ExitOk;
     if (!TakeSingleFile(args, file, exitCode))
         return exitCode;
-    TCliSong song = LoadCliSong(file);
+    TCliSong song;
+    LoadCliSong(file, song);
+    const TScoreLoadInfo& info = song.Info();
     std::printf("File: %s\n", file.c_str());
-    std::printf("Load status: %d\n", song.Info.Status);
+    std::printf("Load status: %d\n", info.Status);
     std::printf("Product: %s, format version %d, written by version %d.%02d (release %d)\n",
-                Cp1252ToUtf8(song.Info.Product).c_str(), song.Info.FormatVersion, song.Info.WriterVersion / 256,
-                song.Info.WriterVersion % 256, song.Info.WriterRelease);
-    if (!song.Score)
+                Cp1252ToUtf8(info.Product).c_str(), info.FormatVersion, info.WriterVersion / 256,
+                info.WriterVersion % 256, info.WriterRelease);
+    if (!song.Score())
         return song.ExitCode;
-    const TMusicScore& score = *song.Score;
+    const TMusicScore& score = *song.Score();
     std::printf("Title: %s\n", Cp1252ToUtf8(score.Title).c_str());
     std::printf("Author: %s\n", Cp1252ToUtf8(score.Author).c_str());
     std::printf("Copyright: %s\n", Cp1252ToUtf8(score.Copyright1).c_str());
@@ -106,16 +108,17 @@ int RunDump(const std::vector<std::string>& args)
     int exitCode = ExitOk;
     if (!TakeSingleFile(args, file, exitCode))
         return exitCode;
-    TCliSong song = LoadCliSong(file);
+    TCliSong song;
+    LoadCliSong(file, song);
     TJson out;
-    out["load"] = LoadInfoJson(song.Info);
-    if (song.Score) {
-        out["score"] = ScoreJson(*song.Score);
+    out["load"] = LoadInfoJson(song.Info());
+    if (const TMusicScore* score = song.Score()) {
+        out["score"] = ScoreJson(*score);
         TJson staves = TJson::array();
         TPitchWalk walk;
-        walk.Score = song.Score.get();
-        for (int i = 0; i < song.Score->StaffCount(); ++i)
-            staves.push_back(StaffJson(*song.Score->StaffAt(i), i, TPitchWalk::Hook, &walk));
+        walk.Score = score;
+        for (int i = 0; i < score->StaffCount(); ++i)
+            staves.push_back(StaffJson(*score->StaffAt(i), i, TPitchWalk::Hook, &walk));
         out["staves"] = staves;
     }
     const std::string text = out.dump(2) + "\n";

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Cp1252.h"
-#include "fileio/ScoreLoader.h"
+#include "session/SongSession.h"
 #include "model/BarLineData.h"
 #include "model/ChordData.h"
 #include "model/ClefData.h"

@@ -6,7 +6,7 @@
 
 #include "CliCommon.h"
 #include "PerformCommands.h"
-#include "SnapshotCommand.h"
+#include "SnapshotLauncher.h"
 #include "SoundCommands.h"
 
 #ifndef QM_VERSION
@@ -30,7 +30,7 @@ const TCommand Commands[] = {
     {"export-midi", RunExportMidi},
     {"render", RunRender},
     {"play", RunPlay},
-    {"snapshot", RunSnapshot},
+    {"snapshot", RunSnapshotHelper},
     {"export-musicxml", RunExportMusicXml},
 };
 
