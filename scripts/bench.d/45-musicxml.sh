@@ -29,6 +29,48 @@ def notes_per_part_mscx(path):
     for staff in score.findall("Staff"):
         counts[owner.get(staff.get("id"), 0)] += sum(1 for _ in staff.iter("Note"))
     return counts
+STEPS = {"C": 0, "D": 2, "E": 4, "F": 5, "G": 7, "A": 9, "B": 11}
+def key_alter(fifths, step):
+    sharps, flats = "FCGDAEB", "BEADGCF"
+    if fifths > 0 and step in sharps[:fifths]:
+        return 1
+    if fifths < 0 and step in flats[:-fifths]:
+        return -1
+    return 0
+def reading(path):
+    """In-key notes written on the key's letter, and bars as long as their time signature."""
+    root = ET.parse(path).getroot()
+    in_key = on_letter = bars = full = 0
+    for part in root.findall("part"):
+        fifths, beats, divisions = 0, 4 * 192, 192
+        for m, measure in enumerate(part.findall("measure")):
+            per_staff = {}
+            for e in measure:
+                if e.tag == "attributes":
+                    if e.find("divisions") is not None:
+                        divisions = int(e.find("divisions").text)
+                    if e.find("key/fifths") is not None:
+                        fifths = int(e.find("key/fifths").text)
+                    if e.find("time/beats") is not None:
+                        beats = int(e.find("time/beats").text) * divisions * 4 // int(e.find("time/beat-type").text)
+                if e.tag != "note" or e.find("grace") is not None:
+                    continue
+                if e.find("chord") is None:
+                    staff = e.findtext("staff", "1")
+                    per_staff[staff] = per_staff.get(staff, 0) + int(e.findtext("duration", "0"))
+                p = e.find("pitch")
+                if p is None:
+                    continue
+                step, alter = p.findtext("step"), int(p.findtext("alter", "0"))
+                pc = (STEPS[step] + alter) % 12
+                scale = {(STEPS[s] + key_alter(fifths, s)) % 12: s for s in STEPS}
+                if pc in scale:
+                    in_key += 1
+                    on_letter += scale[pc] == step
+            for total in per_staff.values():
+                bars += 1
+                full += total == beats
+    return in_key, on_letter, bars, full
 failed = 0
 for name in sorted(os.listdir(f"{work}/in")):
     src = f"{work}/in/{name}"
@@ -42,6 +84,9 @@ for name in sorted(os.listdir(f"{work}/in")):
         continue
     ours = notes_per_part_musicxml(out)
     line = f"musicxml {name}: export {ms:.1f} ms, {sum(ours)} notes in {len(ours)} parts"
+    in_key, on_letter, bars, full = reading(out)
+    print(f"reading {name}: in-key notes on the key's letter {on_letter}/{in_key}, full bars {full}/{bars}"
+          f" (goal all, ratio {on_letter / max(1, in_key):.2f} and {full / max(1, bars):.2f})")
     if mscore:
         mscx = f"{work}/{name}.mscx"
         subprocess.run([mscore, "-o", mscx, out], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env, timeout=120)
