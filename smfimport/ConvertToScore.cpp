@@ -72,27 +72,37 @@ int SingerOf(const TSMFData& data, int lyricTrack, int lyricMode, const TSMFImpo
         times.push_back((time + SyllableSlack / 2) / SyllableSlack);
     words->RewindTexts();
     std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    // Each staff scores the syllables that fall on its note starts, less half
+    // of its note starts that carry no syllable.
     int best = -1;
-    size_t bestCount = 0;
+    int64_t bestScore = 0;
+    size_t bestMatched = 0;
     for (size_t i = 0; i < instructions.size() && i < channels.size(); ++i) {
         const TSMFImportInstructions& in = instructions[i];
         const TSMFTrackData* track = data.Track(in.Track);
         if (!track || channels[i]->LayerWithNext || (in.Options & ImportPercussion))
             continue;
-        size_t count = 0;
+        std::vector<int32_t> starts;
         for (int32_t e = 0; e < track->Events.EventCount(); ++e) {
             const TMidiSongEvent& ev = track->Events.EventAt(e);
             if (ev.IsNoteStart() && (in.ChannelMask & (1u << ev.GetChannel())) && ev.Data1 >= in.LowKey &&
-                ev.Data1 <= in.HighKey &&
-                std::binary_search(times.begin(), times.end(), (ev.Time + SyllableSlack / 2) / SyllableSlack))
-                ++count;
+                ev.Data1 <= in.HighKey)
+                starts.push_back((ev.Time + SyllableSlack / 2) / SyllableSlack);
         }
-        if (count > bestCount) {
-            bestCount = count;
+        std::sort(starts.begin(), starts.end());
+        starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+        size_t matched = 0;
+        for (int32_t t : starts)
+            matched += std::binary_search(times.begin(), times.end(), t);
+        const int64_t score = 2 * int64_t(matched) - int64_t(starts.size() - matched);
+        if (matched > 0 && (best < 0 || score > bestScore)) {
+            bestScore = score;
+            bestMatched = matched;
             best = int(i);
         }
     }
-    return bestCount * 2 >= times.size() && bestCount > 0 ? best : -1;
+    return bestMatched * 2 >= times.size() ? best : -1;
 }
 
 } // namespace
