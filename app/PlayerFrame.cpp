@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -20,6 +21,8 @@
 #include "app/dialogs/HelpWindow.h"
 #include "app/dialogs/OptionsDialog.h"
 #include "app/dialogs/ToolbarListDialog.h"
+#include "model/MusicScore.h"
+#include "musicxml/MusicXmlExport.h"
 
 namespace {
 
@@ -155,6 +158,11 @@ void TQMPlayerFrame::BuildMenus()
     QAction* history = MakeAction(CmHistoryId, QStringLiteral("&History..."));
     connect(history, &QAction::triggered, this, &TQMPlayerFrame::CmHistory);
     file->addAction(history);
+    QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
+    QAction* musicXml = exportMenu->addAction(QStringLiteral("&MusicXML..."));
+    musicXml->setObjectName(QStringLiteral("cmExportMusicXml"));
+    musicXml->setStatusTip(QStringLiteral("Saves the score as a MusicXML file for other notation programs"));
+    connect(musicXml, &QAction::triggered, this, &TQMPlayerFrame::CmExportMusicXml);
     file->addSeparator();
     QAction* exit = MakeAction(CmExitId, QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &TQMPlayerFrame::CmExit);
@@ -331,6 +339,27 @@ void TQMPlayerFrame::CmHistory()
     if (index < 0 || index >= THistoryEntry::Count || history.At(index).IsFree())
         return;
     OpenByUser(QString::fromLocal8Bit(history.At(index).Name));
+}
+
+void TQMPlayerFrame::CmExportMusicXml()
+{
+    const TMusicScore* score = PlayerClient->CurrentScore();
+    if (!score) {
+        QMessageBox::information(this, QStringLiteral("Export MusicXML"),
+                                 QStringLiteral("Open a song first; then its score can be saved as MusicXML."));
+        return;
+    }
+    QString name = QString::fromLatin1(score->Title).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("score");
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export MusicXML"),
+                                                      name + QStringLiteral(".musicxml"),
+                                                      QStringLiteral("MusicXML files (*.musicxml *.xml)"));
+    if (path.isEmpty())
+        return;
+    std::string error;
+    if (!ExportMusicXml(*score, path.toLocal8Bit().toStdString(), &error))
+        QMessageBox::warning(this, QStringLiteral("Export MusicXML"), QString::fromLocal8Bit(error.c_str()));
 }
 
 void TQMPlayerFrame::CmOptions()
