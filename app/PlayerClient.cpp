@@ -11,6 +11,7 @@
 #include "app/MixerLauncher.h"
 #include "app/PlayerApp.h"
 #include "app/PlayerFrame.h"
+#include "app/dialogs/PlayerSound.h"
 #include "app/dialogs/SongInfoDialog.h"
 #include "model/MusicScore.h"
 #include "platform/qt/AnsiText.h"
@@ -141,6 +142,7 @@ void TQMPlayerClient::CmPlay()
 {
     PlayPending = false;
     Session.SetAutoRepeat(App->Options().AutoRepeat);
+    App->Sound().BeforePlay();
     Session.Play();
 }
 

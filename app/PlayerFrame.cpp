@@ -19,6 +19,8 @@
 #include "app/dialogs/FileHistoryDialog.h"
 #include "app/dialogs/HelpWindow.h"
 #include "app/dialogs/OptionsDialog.h"
+#include "app/dialogs/PlayerSound.h"
+#include "app/dialogs/SessionSoundSource.h"
 #include "app/dialogs/ToolbarListDialog.h"
 
 namespace {
@@ -335,8 +337,11 @@ void TQMPlayerFrame::CmHistory()
 
 void TQMPlayerFrame::CmOptions()
 {
-    TOptionsDialog dialog(this, App->Options());
-    dialog.exec();
+    TSessionSoundSource source(App->Session());
+    TSoundOptions sound = App->Sound().Options();
+    TOptionsDialog dialog(this, App->Options(), sound, source);
+    if (dialog.exec() == QDialog::Accepted)
+        App->Sound().Change(sound);
 }
 
 void TQMPlayerFrame::CmToolbars()

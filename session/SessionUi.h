@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "model/LongTaskProgress.h"
+
 class TLongTaskProgress;
 
 enum class TSessionIcon { None, Information, Stop };
