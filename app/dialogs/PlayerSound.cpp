@@ -19,22 +19,37 @@ void TPlayerSound::Change(const TSoundOptions& options)
         Override.clear();
     Current = options;
     Settings.WriteSound(Current);
-    if (Session.State() == TSessionState::Playing || Session.State() == TSessionState::Paused)
+    if (IsBusy())
         Pending = true;
     else
         Apply();
 }
 
-void TPlayerSound::BeforePlay()
+bool TPlayerSound::BeforePlay(std::string* reason)
 {
-    if (Pending && Session.State() != TSessionState::Playing && Session.State() != TSessionState::Paused)
-        Apply();
+    if (IsBusy() || (!Pending && Failure.empty()))
+        return true;
+    if (Apply())
+        return true;
+    if (reason)
+        *reason = Failure;
+    return false;
 }
 
-void TPlayerSound::Apply()
+bool TPlayerSound::IsBusy() const
+{
+    return Session.State() == TSessionState::Playing || Session.State() == TSessionState::Paused;
+}
+
+bool TPlayerSound::Apply()
 {
     Pending = false;
+    Failure.clear();
     TSoundOptions effective = Current;
     effective.Output = EffectiveOutput();
-    ApplySoundOptions(Session, effective, nullptr);
+    if (ApplySoundOptions(Session, effective, &Failure))
+        return true;
+    if (Failure.empty())
+        Failure = "the sound set-up cannot be used";
+    return false;
 }

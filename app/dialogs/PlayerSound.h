@@ -21,17 +21,21 @@ public:
     const TSoundOptions& Options() const { return Current; }
     // Saves a changed set-up; applies it unless a song plays.
     void Change(const TSoundOptions& options);
-    // Applies a change made while a song played.
-    void BeforePlay();
+    // Applies a change made while a song played, or a set-up that could not
+    // be applied before (a port plugged in since). False, with the reason,
+    // when the set-up cannot be used.
+    bool BeforePlay(std::string* reason);
     bool UsesBuiltInSynth() const { return EffectiveOutput().empty(); }
 
 private:
     std::string EffectiveOutput() const { return Override.empty() ? Current.Output : Override; }
-    void Apply();
+    bool IsBusy() const;
+    bool Apply();
 
     TSongSession& Session;
     const TPlayerSettings& Settings;
     TSoundOptions Current;
     std::string Override;
-    bool Pending = false;
+    bool Pending = false;   // applied at the next Play
+    std::string Failure;    // why the last apply failed; "" when it worked
 };

@@ -74,6 +74,18 @@ TEST_F(SoundSetupWindowTest, PlayOnAPortThatDoesNotExistSaysWhichAndWhatToDo)
     EXPECT_EQ(App->Frame()->StatusText(), QStringLiteral("Ready"));
 }
 
+TEST_F(SoundSetupWindowTest, PlayAndCloseFromTheCommandLineStillClosesWhenPlayFails)
+{
+    TSoundOptions sound;
+    sound.Output = "No Such Port 99";
+    SaveSound(sound);
+    StartApp(TCommandLine::FromArguments({Example("ode-to-joy.qms"), QStringLiteral("/play"), QStringLiteral("/close")}),
+             800, false);
+    App->Frame()->show();
+    EXPECT_TRUE(RunUntil([this] { return !App->Frame()->isVisible(); }));
+    EXPECT_NE(PlayFailedMessage(), nullptr);
+}
+
 TEST_F(SoundSetupWindowTest, AChangeWhilePlayingWaitsForTheNextPlay)
 {
     StartApp();
@@ -93,9 +105,9 @@ TEST_F(SoundSetupWindowTest, AChangeWhilePlayingWaitsForTheNextPlay)
     App->Client()->CmStop();
     EXPECT_STREQ(App->Midi().GetOutPortName(0), CaptureDevice);
     App->Client()->CmPlay();
-    EXPECT_STREQ(App->Midi().GetOutPortName(0), "No Such Port 99");
     EXPECT_FALSE(App->Client()->IsPlaying());
     ASSERT_NE(PlayFailedMessage(), nullptr);
+    EXPECT_TRUE(PlayFailedMessage()->Text.contains(QStringLiteral("No Such Port 99")));
 
     // Back to the capture output, at once since nothing plays.
     changed.Output = CaptureDevice;
