@@ -8,8 +8,6 @@
 
 #include "model/LongTaskProgress.h"
 
-class TLongTaskProgress;
-
 enum class TSessionIcon { None, Information, Stop };
 
 class TSessionUi {
