@@ -157,10 +157,13 @@ TEST_F(SoundSetupWindowTest, OptionsCommandShowsTheSavedSetUpAndSavesOnOkOnly)
 }
 
 struct TFailureCase {
+    const char* Name;
     const char* Reason;
     bool Synth;
     const char* Expected;
 };
+
+void PrintTo(const TFailureCase& c, std::ostream* out) { *out << c.Name; }
 
 class PlayFailureText : public testing::TestWithParam<TFailureCase> {};
 
@@ -173,15 +176,15 @@ TEST_P(PlayFailureText, HeadlineReasonAsASentenceAndTheHintForTheOutput)
 INSTANTIATE_TEST_SUITE_P(
     Table, PlayFailureText,
     testing::Values(
-        TFailureCase{"the ALSA port \"Foo\" is gone", false,
+        TFailureCase{"port-gone", "the ALSA port \"Foo\" is gone", false,
                      "Initiate Play Failed\n\nThe ALSA port \"Foo\" is gone.\n\nChoose another output under Tools > "
                      "Options > Sound, and check that the device or program behind the port is connected and "
                      "running."},
-        TFailureCase{"  no audio output could be opened (pulseaudio: connection refused).  ", true,
+        TFailureCase{"synth-no-audio", "  no audio output could be opened (pulseaudio: connection refused).  ", true,
                      "Initiate Play Failed\n\nNo audio output could be opened (pulseaudio: connection refused)."
                      "\n\nChoose another output, soundfont or audio driver under Tools > Options > Sound, and check "
                      "that the audio server (PipeWire or PulseAudio) is running."},
-        TFailureCase{"", true,
+        TFailureCase{"no-reason", "", true,
                      "Initiate Play Failed\n\nChoose another output, soundfont or audio driver under Tools > "
                      "Options > Sound, and check that the audio server (PipeWire or PulseAudio) is running."}));
 

@@ -182,6 +182,8 @@ struct TBadFontCase {
     const char* Message;  // what the note must say
 };
 
+void PrintTo(const TBadFontCase& c, std::ostream* out) { *out << c.Name; }
+
 class SoundPageBadFont : public SoundPageTest, public testing::WithParamInterface<TBadFontCase> {};
 
 TEST_P(SoundPageBadFont, IsRefusedWithAClearMessageAndTheFieldKept)
