@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-class TLongTaskProgress;
+#include "model/LongTaskProgress.h"
 
 enum class TSessionIcon { None, Information, Stop };
 

@@ -8,6 +8,7 @@
 #include "model/AuditNtnIdx.h"
 #include "model/ChordData.h"
 #include "model/MusicNote.h"
+#include "model/MusicScore.h"
 #include "model/MusicStaff.h"
 #include "model/RestNote.h"
 

@@ -15,11 +15,12 @@ int RunExportMusicXml(const std::vector<std::string>& args)
         return exitCode;
     if (positional.size() != 2)
         return CliUsageError(positional.size() < 2 ? "FILE and OUT.musicxml are needed" : "too many arguments");
-    TCliSong song = LoadCliSong(positional[0]);
-    if (!song.Score)
+    TCliSong song;
+    LoadCliSong(positional[0], song);
+    if (!song.Score())
         return song.ExitCode;
     std::string error;
-    if (!ExportMusicXml(*song.Score, positional[1], &error)) {
+    if (!ExportMusicXml(*song.Score(), positional[1], &error)) {
         std::fprintf(stderr, "qmplayer-cli: %s\n", error.c_str());
         return ExitOther;
     }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "CliCommon.h"
+#include "model/MusicScore.h"
 #include "perform/MidiFileBuf.h"
 #include "perform/ScoreMidiPlayer.h"
 
