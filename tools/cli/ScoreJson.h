@@ -1,6 +1,12 @@
 // The loaded score as the JSON of the dump command.
 #pragma once
 
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 class TMusicScore;
@@ -18,3 +24,79 @@ TJson LoadInfoJson(const TScoreLoadInfo& info);
 TJson ScoreJson(const TMusicScore& score);
 TJson StaffJson(const TMusicStaff& staff, int staffIndex, TItemJsonHook hook = nullptr, void* context = nullptr);
 TJson ItemJson(const TNotatedItem& item, int index);
+
+// Writes JSON text as it comes, laid out exactly as TJson::dump(2) lays out
+// the same values, without building the document first.
+class TJsonWriter {
+public:
+    // Into `file` (flushed as the buffer fills), or kept in Text() when null.
+    explicit TJsonWriter(std::FILE* file = nullptr) : File(file) {}
+
+    void BeginObject() { Open('{'); }
+    void EndObject() { Close('}'); }
+    void BeginArray() { Open('['); }
+    void EndArray() { Close(']'); }
+    // The next value belongs to this key of the open object.
+    void Key(std::string_view key);
+
+    void Null() { Raw("null"); }
+    void Bool(bool value) { Raw(value ? "true" : "false"); }
+    void Int(long long value);
+    void UInt(unsigned long long value);
+    void Float(double value);
+    // UTF-8 text.
+    void String(std::string_view text);
+    // Windows-1252 text.
+    void Text(std::string_view bytes);
+    // Integers, booleans and enumerations, typed as TJson would store them.
+    template <class T> void Value(T value)
+    {
+        static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "numbers of other kinds go through Float");
+        if constexpr (std::is_same_v<T, bool>)
+            Bool(value);
+        else if constexpr (std::is_enum_v<T>)
+            Value(static_cast<std::underlying_type_t<T>>(value));
+        else if constexpr (std::is_signed_v<T>)
+            Int(value);
+        else
+            UInt(value);
+    }
+    template <class T> void Field(std::string_view key, T value)
+    {
+        Key(key);
+        Value(value);
+    }
+
+    // The newline after the document.
+    void EndDocument() { Buffer += '\n'; }
+    // Writes what is buffered; false once any write has failed.
+    bool Flush();
+    const std::string& Written() const { return Buffer; }
+
+private:
+    struct TLevel {
+        char Close;
+        int Count;
+    };
+    std::FILE* File;
+    std::string Buffer;
+    std::vector<TLevel> Levels;
+    bool AfterKey = false;
+    bool Failed = false;
+
+    void Element();
+    void Open(char bracket);
+    void Close(char bracket);
+    void Raw(std::string_view text);
+    void Indent(size_t depth);
+};
+
+// Per object of a note kind (an item, a chord's member, a rest-chord's part),
+// after its own fields: lets later layers add derived fields (the sounding
+// pitch) for the item at itemIndex of the staff.
+using TItemFieldsHook = void (*)(const TNotatedItem& object, int staffIndex, int itemIndex, TJsonWriter& out,
+                                 void* context);
+
+// The dump command's document and its closing newline; false when writing failed.
+bool WriteDumpJson(std::FILE* file, const TScoreLoadInfo& info, const TMusicScore* score,
+                   TItemFieldsHook hook = nullptr, void* context = nullptr);
