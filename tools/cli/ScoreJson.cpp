@@ -1,6 +1,10 @@
 #include "ScoreJson.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "Cp1252.h"
@@ -416,42 +420,97 @@ TJson Parsed(const TJsonWriter& out) { return TJson::parse(out.Written()); }
 
 } // namespace
 
-void TJsonWriter::Key(std::string_view key)
+TJsonWriter::TJsonWriter(std::FILE* file) : File(file) { Levels.reserve(16); }
+
+TJsonWriter::~TJsonWriter() { std::free(Data); }
+
+void TJsonWriter::Grow(size_t n)
+{
+    if (File && Size > 0)
+        Flush();
+    if (Size + n <= Capacity)
+        return;
+    const size_t capacity = std::max(Size + n, std::max(Capacity * 2, FlushAt * 2));
+    char* data = static_cast<char*>(std::realloc(Data, capacity));
+    if (!data)
+        throw std::bad_alloc();
+    Data = data;
+    Capacity = capacity;
+}
+
+void TJsonWriter::Element()
+{
+    if (AfterKey) {
+        AfterKey = false;
+        return;
+    }
+    if (Levels.empty())
+        return;
+    const size_t indent = Levels.size() * 2;
+    char* p = Room(indent + 2);
+    if (Levels.back().Count++)
+        *p++ = ',';
+    *p++ = '\n';
+    std::memset(p, ' ', indent);
+    Size = static_cast<size_t>(p + indent - Data);
+}
+
+void TJsonWriter::Key(const char* key, size_t length)
 {
     Element();
-    Buffer += '"';
-    Buffer += key;
-    Buffer += "\": ";
+    char* p = Room(length + 4);
+    *p++ = '"';
+    std::memcpy(p, key, length);
+    p += length;
+    *p++ = '"';
+    *p++ = ':';
+    *p++ = ' ';
+    Size = static_cast<size_t>(p - Data);
     AfterKey = true;
+}
+
+void TJsonWriter::Raw(const char* text, size_t length)
+{
+    Element();
+    std::memcpy(Room(length), text, length);
+    Size += length;
 }
 
 void TJsonWriter::Int(long long value)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    Raw(std::string_view(digits, static_cast<size_t>(end - digits)));
+    Element();
+    char* p = Room(24);
+    Size = static_cast<size_t>(std::to_chars(p, p + 24, value).ptr - Data);
 }
 
 void TJsonWriter::UInt(unsigned long long value)
 {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    Raw(std::string_view(digits, static_cast<size_t>(end - digits)));
+    Element();
+    char* p = Room(24);
+    Size = static_cast<size_t>(std::to_chars(p, p + 24, value).ptr - Data);
 }
 
-void TJsonWriter::Float(double value) { Raw(TJson(value).dump()); }
+void TJsonWriter::Float(double value)
+{
+    const std::string text = TJson(value).dump();
+    Raw(text.data(), text.size());
+}
 
 void TJsonWriter::String(std::string_view text)
 {
     if (!IsPlain(text)) {
         // Escapes and UTF-8 checks exactly as the library makes them.
-        Raw(TJson(std::string(text)).dump());
+        const std::string escaped = TJson(std::string(text)).dump();
+        Raw(escaped.data(), escaped.size());
         return;
     }
     Element();
-    Buffer += '"';
-    Buffer += text;
-    Buffer += '"';
+    char* p = Room(text.size() + 2);
+    *p++ = '"';
+    std::memcpy(p, text.data(), text.size());
+    p += text.size();
+    *p++ = '"';
+    Size = static_cast<size_t>(p - Data);
 }
 
 void TJsonWriter::Text(std::string_view bytes)
@@ -464,53 +523,38 @@ void TJsonWriter::Text(std::string_view bytes)
 
 bool TJsonWriter::Flush()
 {
-    if (File && !Buffer.empty()) {
-        if (!Failed && std::fwrite(Buffer.data(), 1, Buffer.size(), File) != Buffer.size())
+    if (File && Size > 0) {
+        if (!Failed && std::fwrite(Data, 1, Size, File) != Size)
             Failed = true;
-        Buffer.clear();
+        Size = 0;
     }
     return !Failed;
 }
 
-void TJsonWriter::Element()
-{
-    if (AfterKey) {
-        AfterKey = false;
-        return;
-    }
-    if (Levels.empty())
-        return;
-    Buffer += Levels.back().Count++ ? ",\n" : "\n";
-    Indent(Levels.size());
-}
-
-void TJsonWriter::Open(char bracket)
+void TJsonWriter::Open(char bracket, char close)
 {
     Element();
-    Buffer += bracket;
-    Levels.push_back({bracket == '{' ? '}' : ']', 0});
+    *Room(1) = bracket;
+    ++Size;
+    Levels.push_back({close, 0});
 }
 
-void TJsonWriter::Close(char bracket)
+void TJsonWriter::Close()
 {
-    const bool empty = Levels.back().Count == 0;
+    const TLevel level = Levels.back();
     Levels.pop_back();
-    if (!empty) {
-        Buffer += '\n';
-        Indent(Levels.size());
+    const size_t indent = level.Count ? Levels.size() * 2 : 0;
+    char* p = Room(indent + 2);
+    if (level.Count) {
+        *p++ = '\n';
+        std::memset(p, ' ', indent);
+        p += indent;
     }
-    Buffer += bracket;
-    if (File && Buffer.size() >= FlushAt)
+    *p++ = level.Close;
+    Size = static_cast<size_t>(p - Data);
+    if (File && Size >= FlushAt)
         Flush();
 }
-
-void TJsonWriter::Raw(std::string_view text)
-{
-    Element();
-    Buffer += text;
-}
-
-void TJsonWriter::Indent(size_t depth) { Buffer.append(depth * 2, ' '); }
 
 bool WriteDumpJson(std::FILE* file, const TScoreLoadInfo& info, const TMusicScore* score, TItemFieldsHook hook,
                    void* context)

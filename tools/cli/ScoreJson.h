@@ -29,18 +29,22 @@ TJson ItemJson(const TNotatedItem& item, int index);
 // the same values, without building the document first.
 class TJsonWriter {
 public:
-    // Into `file` (flushed as the buffer fills), or kept in Text() when null.
-    explicit TJsonWriter(std::FILE* file = nullptr) : File(file) {}
+    // Into `file` (flushed as the buffer fills), or kept in Written() when null.
+    explicit TJsonWriter(std::FILE* file = nullptr);
+    ~TJsonWriter();
+    TJsonWriter(const TJsonWriter&) = delete;
+    TJsonWriter& operator=(const TJsonWriter&) = delete;
 
-    void BeginObject() { Open('{'); }
-    void EndObject() { Close('}'); }
-    void BeginArray() { Open('['); }
-    void EndArray() { Close(']'); }
-    // The next value belongs to this key of the open object.
-    void Key(std::string_view key);
+    void BeginObject() { Open('{', '}'); }
+    void EndObject() { Close(); }
+    void BeginArray() { Open('[', ']'); }
+    void EndArray() { Close(); }
+    // The next value belongs to this key of the open object; keys are plain ASCII.
+    template <size_t N> void Key(const char (&key)[N]) { Key(key, N - 1); }
+    void Key(const char* key, size_t length);
 
-    void Null() { Raw("null"); }
-    void Bool(bool value) { Raw(value ? "true" : "false"); }
+    void Null() { Raw("null", 4); }
+    void Bool(bool value) { value ? Raw("true", 4) : Raw("false", 5); }
     void Int(long long value);
     void UInt(unsigned long long value);
     void Float(double value);
@@ -61,17 +65,17 @@ public:
         else
             UInt(value);
     }
-    template <class T> void Field(std::string_view key, T value)
+    template <size_t N, class T> void Field(const char (&key)[N], T value)
     {
-        Key(key);
+        Key(key, N - 1);
         Value(value);
     }
 
     // The newline after the document.
-    void EndDocument() { Buffer += '\n'; }
+    void EndDocument() { Raw("\n", 1); }
     // Writes what is buffered; false once any write has failed.
     bool Flush();
-    const std::string& Written() const { return Buffer; }
+    std::string_view Written() const { return {Data, Size}; }
 
 private:
     struct TLevel {
@@ -79,16 +83,25 @@ private:
         int Count;
     };
     std::FILE* File;
-    std::string Buffer;
+    char* Data = nullptr;
+    size_t Size = 0;
+    size_t Capacity = 0;
     std::vector<TLevel> Levels;
     bool AfterKey = false;
     bool Failed = false;
 
+    // Room for n more bytes; the place to write them.
+    char* Room(size_t n)
+    {
+        if (Size + n > Capacity)
+            Grow(n);
+        return Data + Size;
+    }
+    void Grow(size_t n);
     void Element();
-    void Open(char bracket);
-    void Close(char bracket);
-    void Raw(std::string_view text);
-    void Indent(size_t depth);
+    void Open(char bracket, char close);
+    void Close();
+    void Raw(const char* text, size_t length);
 };
 
 // Per object of a note kind (an item, a chord's member, a rest-chord's part),
