@@ -5,6 +5,7 @@
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
 #include "model/SpecialEnding.h"
+#include "render/LayoutBoxes.h"
 #include "render/ItemDraw.h"
 #include "render/MusicFonts.h"
 #include "render/ScoreDrawInfo.h"
@@ -108,9 +109,16 @@ void TSpecialEnding::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) co
     const TMusicStaff* staff = info.GetStaff();
     if (!staff) return;
     const int b = staff->UpperBoundary;
-    f.DrawText(FontStaffBold, x, b + 3, GetLabel());
+    {
+        TBoxScope label(TBoxKind::Ending);
+        f.DrawText(FontStaffBold, x, b + 3, GetLabel());
+    }
     const int d = b + 1 > -9 ? -6 : b + 5;
-    f.Line(x, f.PosY(d), x, f.PosY(b + 1));
+    {
+        TBoxScope hook(TBoxKind::Ending);
+        f.Line(x, f.PosY(d), x, f.PosY(b + 1));
+    }
+    TBoxScope line(TBoxKind::Ending);
     int e = 0;
     const int ri = info.IndexOfRecord(record);
     if (ri >= 0) {
