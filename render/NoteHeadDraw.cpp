@@ -55,7 +55,7 @@ void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord&
     if (note.HasAttribute(AttrTieIn)) {
         bool found = false;
         const int distance = TieInDistance(info, record, p, found);
-        if (!found) f.DrawTieArc(p, TieDirection(note, chord), x - distance, x - f.GetLineWidth(), false);
+        if (!found) f.DrawTieArc(p, TieDirection(note, chord), x - distance, x, false);
     }
     const int shifted = note.IsNoteheadShifted() ? 1 : 0;
     x += shifted * w;
