@@ -70,7 +70,18 @@ void TBarLineData::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) cons
             f.DrawBracketEnd(x, bottom, -1);
         if (band->StaffCount() == 1 && kind == BarSingle) return;
     } else {
-        if (connection == 1) bottom = staff->LowerBoundary;
+        if (connection == 1) {
+            // Through to the top line of the staff it is joined with.
+            bottom = staff->LowerBoundary;
+            const TStaffDrawInfo* below = band->StaffInfo(li + 1);
+            const int s = f.GetStaffSpace();
+            if (below && below->GetStaff() && s > 0) {
+                const int lines = below->GetStaff()->Lines;
+                const int belowTop = lines == 5 ? -4 : lines < 2 ? -2 : -2 * ((lines - 1) / 2);
+                const int reach = (below->GetY() - info.GetY()) * 2 / s + belowTop;
+                if (reach > bottom) bottom = reach;
+            }
+        }
         if (connection == 2) top = staff->UpperBoundary;
         if (connection == 3) {
             const TStaffDrawInfo* above = band->StaffInfo(li - 1);

@@ -254,3 +254,36 @@ TEST(MeasuringDC, TextWidthGrowsWithTextAndBoldness)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BracedStaves, BarLinesRunThroughBothStavesAndTheBraceSpansThem)
+{
+    auto score = std::make_unique<TMusicScore>();
+    for (int k = 0; k < 2; ++k) {
+        auto* staff = new TMusicStaff;
+        staff->BarConnection = k == 0 ? 1 : 2;
+        score->AddStaff(staff);
+        for (int bar = 0; bar < 3; ++bar) {
+            for (int q = 0; q < 4; ++q) staff->AppendItem(renderfixture::Note(k == 0 ? -2 : 2));
+            staff->AppendItem(new TBarLineData);
+        }
+    }
+    TBandView band(score.get(), 8);
+    const std::vector<TLayoutBox> boxes = band.Boxes();
+    std::vector<TLayoutBox> upper, lower;
+    for (const TLayoutBox& b : OfKind(boxes, TBoxKind::BarLine))
+        if (b.Item > 0) (b.Staff == 0 ? upper : lower).push_back(b);
+    ASSERT_FALSE(upper.empty());
+    ASSERT_EQ(upper.size(), lower.size());
+    for (size_t i = 0; i < upper.size(); ++i) {
+        EXPECT_EQ(upper[i].X, lower[i].X);
+        EXPECT_GE(upper[i].Bottom(), lower[i].Y) << Describe(upper[i]) << " / " << Describe(lower[i]);
+    }
+    const std::vector<TLayoutBox> braces = OfKind(boxes, TBoxKind::Brace);
+    ASSERT_FALSE(braces.empty());
+    EXPECT_LE(braces.front().Y, upper.front().Y);
+    EXPECT_GE(braces.front().Bottom() + 1, lower.front().Bottom());
+}
+
+} // namespace
