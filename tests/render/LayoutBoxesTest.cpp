@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,8 @@ struct TSongCase {
     int Zoom;
 };
 
+void PrintTo(const TSongCase& c, std::ostream* os) { *os << c.Name; }
+
 TMusicScore* SmallLargeSong() { return MakeLargeSong(4, 400); }
 
 const TSongCase Songs[] = {
@@ -168,6 +171,8 @@ struct TTieCase {
     std::vector<int> Positions;
     bool Dotted;
 };
+
+void PrintTo(const TTieCase& c, std::ostream* os) { *os << c.Name; }
 
 class ChordTies : public testing::TestWithParam<TTieCase> {};
 
