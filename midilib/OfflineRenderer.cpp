@@ -194,6 +194,7 @@ void TOfflineRenderer::Stop()
         Notes.SilenceMessages(port, silence);
     for (uint32_t msg : silence)
         Engine->Apply(msg);
+    Engine->Silence();
     Notes.Clear();
     // A short stretch after the stop, so that the file ends in silence.
     int64_t left = StopTailMs * static_cast<int64_t>(Engine->SampleRate()) / 1000;

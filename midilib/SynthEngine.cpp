@@ -157,6 +157,13 @@ void TSynthEngine::RenderS16(int16_t* interleaved, int frames)
     Rendered += frames;
 }
 
+void TSynthEngine::Silence()
+{
+    fluid_synth_all_sounds_off(Synth, -1);
+    fluid_synth_reverb_on(Synth, -1, 0);
+    fluid_synth_chorus_on(Synth, -1, 0);
+}
+
 int TSynthEngine::ActiveVoices() const
 {
     return fluid_synth_get_active_voice_count(Synth);

@@ -42,6 +42,8 @@ public:
     // n, so stopping half a block early makes that the nearest boundary.
     static constexpr int ApplyLeadFrames = BlockFrames / 2 - 1;
     int ActiveVoices() const;
+    // Every voice off at once and the effects silenced (for good).
+    void Silence();
 
     int64_t FramesRendered() const { return Rendered; }
     double SampleRate() const { return Rate; }
