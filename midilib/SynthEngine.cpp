@@ -87,7 +87,8 @@ std::unique_ptr<TSynthEngine> TSynthEngine::Create(const std::string& soundFont,
     std::unique_ptr<TSynthEngine> engine(new TSynthEngine());
     engine->SoundFont = FindSoundFont(soundFont);
     if (engine->SoundFont.empty()) {
-        error = soundFont.empty() ? "no General MIDI soundfont found" : "soundfont not found: " + soundFont;
+        error = soundFont.empty() ? "no General MIDI soundfont is installed (install fluid-soundfont-gm or choose one)"
+                                  : "the soundfont " + soundFont + " does not exist";
         return nullptr;
     }
     engine->Rate = sampleRate > 0 ? sampleRate : 44100;
@@ -104,7 +105,7 @@ std::unique_ptr<TSynthEngine> TSynthEngine::Create(const std::string& soundFont,
         return nullptr;
     }
     if (fluid_synth_sfload(engine->Synth, engine->SoundFont.c_str(), 1) == FLUID_FAILED) {
-        error = "cannot load the soundfont " + engine->SoundFont;
+        error = "the file " + engine->SoundFont + " is not a usable soundfont (.sf2 or .sf3)";
         return nullptr;
     }
     return engine;

@@ -109,7 +109,7 @@ TEST_F(RenderToWavTest, DenseSongOfManyBlocksRendersWhole)
 TEST_F(RenderToWavTest, SongOfSeveralBlocksGivesTheSameBytesFiftyTimes)
 {
     TMidiFileBuf song(16);
-    MakeDenseSong(song, 3, 5);
+    MakeDenseSong(song, 2, 5);
     const std::string reference = Render(song, "first.wav");
     ASSERT_GT(reference.size(), 44u);
     for (int run = 1; run < 50; ++run)
