@@ -81,7 +81,7 @@ std::vector<std::string> TSynthEngine::AudioDrivers()
 }
 
 std::unique_ptr<TSynthEngine> TSynthEngine::Create(const std::string& soundFont, double sampleRate,
-                                                    std::string& error)
+                                                    std::string& error, int cores)
 {
     InstallQuietLog();
     std::unique_ptr<TSynthEngine> engine(new TSynthEngine());
@@ -99,6 +99,8 @@ std::unique_ptr<TSynthEngine> TSynthEngine::Create(const std::string& soundFont,
     }
     fluid_settings_setnum(engine->FluidSettings, "synth.sample-rate", engine->Rate);
     fluid_settings_setint(engine->FluidSettings, "synth.midi-channels", 16);
+    if (cores > 1)
+        fluid_settings_setint(engine->FluidSettings, "synth.cpu-cores", cores);
     engine->Synth = new_fluid_synth(engine->FluidSettings);
     if (!engine->Synth) {
         error = "cannot create the synthesizer";

@@ -24,8 +24,10 @@ public:
     TSynthEngine& operator=(const TSynthEngine&) = delete;
 
     // A synthesizer at the sample rate with the soundfont (empty: the usual
-    // places). Null with the reason in error on failure.
-    static std::unique_ptr<TSynthEngine> Create(const std::string& soundFont, double sampleRate, std::string& error);
+    // places), rendering its voices on `cores` threads (the sound is the
+    // same). Null with the reason in error on failure.
+    static std::unique_ptr<TSynthEngine> Create(const std::string& soundFont, double sampleRate, std::string& error,
+                                                int cores = 1);
     // The soundfont to use: the preferred path when given, else the first of
     // the usual places that exists; empty when none does.
     static std::string FindSoundFont(const std::string& preferred);
