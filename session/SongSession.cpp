@@ -309,6 +309,7 @@ bool TSongSession::CanPlay() const
 bool TSongSession::StartPlay(const TMidiFileBuf& events, int32_t offset)
 {
     TMidiManager& midi = Midi();
+    const bool resume = SessionState == TSessionState::Paused;
     if (SessionState == TSessionState::Playing) {
         // The end of a repeat, or a new start while playing.
         midi.Stop();
@@ -316,10 +317,13 @@ bool TSongSession::StartPlay(const TMidiFileBuf& events, int32_t offset)
             Listener->SessionRepeating();
     } else {
         if (midi.IsPlaying()) {
+            if (resume)
+                Stop(TStopReason::Error);
             Show("The MIDI player is currently in use by another program. The song cannot be performed at this time.",
                  "Play Not Possible", TSessionIcon::Information);
             return false;
         }
+        // A resume finds the devices still open.
         midi.SetActive(true);
         midi.CachePatches(events);
         SetState(TSessionState::Playing);
@@ -385,17 +389,14 @@ bool TSongSession::Resume()
 {
     if (SessionState != TSessionState::Paused)
         return false;
+    if (PauseTick <= 0)
+        return StartPlay(*PlayBuffer, 0);
     // A fresh start at the paused tick, with the state in force there.
-    SessionState = TSessionState::Loaded;
-    if (Manager && PauseTick > 0) {
-        if (!BuildPlayFrom(*PlayBuffer, PauseTick, FromBuffer) || FromBuffer.IsEmpty()) {
-            Manager->SetActive(false);
-            SetState(TSessionState::Loaded);
-            return false;
-        }
-        return StartPlay(FromBuffer, PauseTick);
+    if (!BuildPlayFrom(*PlayBuffer, PauseTick, FromBuffer) || FromBuffer.IsEmpty()) {
+        Stop(TStopReason::Error);
+        return false;
     }
-    return Play();
+    return StartPlay(FromBuffer, PauseTick);
 }
 
 void TSongSession::Stop(TStopReason reason)
