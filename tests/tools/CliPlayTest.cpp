@@ -91,6 +91,13 @@ TEST_F(CliPlayTest, StartPointsOutsideTheSongAreUsageErrors)
         EXPECT_EQ(RunCli("play " + Song + " --capture " + Dir + "/x.tsv " + option).Exit, 64) << option;
 }
 
+TEST_F(CliPlayTest, DevicesByNameOrNumber)
+{
+    EXPECT_EQ(RunCli("play " + Song + " --device 'QMPlayer Capture'").Exit, 0);
+    EXPECT_EQ(RunCli("play " + Song + " --device 'No Such Device'").Exit, 1);
+    EXPECT_EQ(RunCli("play " + Song + " --device 4000").Exit, 1);
+}
+
 TEST(CliLinks, NoQtButInTheSnapshotHelper)
 {
     const TCommandRun cli = RunCommand(std::string("ldd ") + QM_CLI_PATH);
