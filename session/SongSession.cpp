@@ -490,6 +490,16 @@ void TSongSession::ClearCapture()
         ext.CaptureClear();
 }
 
+bool TSongSession::SetSoundSetup(const TSoundSetup& setup, std::string* reason)
+{
+    return Midi().ApplySoundSetup(setup, reason);
+}
+
+std::vector<TSoundOutputInfo> TSongSession::ListSoundOutputs(bool includeCapture)
+{
+    return Midi().ListOutputs(includeCapture);
+}
+
 bool TSongSession::UseOutput(const std::string& output, std::string* reason)
 {
     TMidiManager& midi = Midi();

@@ -16,6 +16,7 @@
 #include "fileio/ScoreLoader.h"
 #include "mididev/MidiManager.h"
 #include "mididev/OfflineRender.h"
+#include "mididev/SoundSetup.h"
 #include "perform/MidiFileBuf.h"
 #include "perform/ScoreMidiPlayer.h"
 #include "session/SessionUi.h"
@@ -132,6 +133,12 @@ public:
     // "" the mapper; a number is a device id; else a device name. False, with
     // the reason, when no device answers to it (a name is kept all the same).
     bool UseOutput(const std::string& output, std::string* reason);
+    // Output, soundfont, audio driver, buffer and volume for the next play.
+    // False, with the reason, when the set-up cannot work; nothing changes then.
+    bool SetSoundSetup(const TSoundSetup& setup, std::string* reason = nullptr);
+    // The outputs as listed now: the built-in synthesizer first, then every
+    // device (the capture output only when asked for).
+    std::vector<TSoundOutputInfo> ListSoundOutputs(bool includeCapture);
 
     // What the library's capture output has recorded so far, oldest first.
     std::vector<TQMMidiCaptureRecord> CapturedMessages();
