@@ -306,14 +306,14 @@ bool TSongSession::CanPlay() const
     return first && first->Count >= 2;
 }
 
-bool TSongSession::StartPlay(const TMidiFileBuf& events, int32_t offset)
+bool TSongSession::StartPlay(const TMidiFileBuf& events, int32_t offset, bool repeat)
 {
     TMidiManager& midi = Midi();
     const bool resume = SessionState == TSessionState::Paused;
     if (SessionState == TSessionState::Playing) {
         // The end of a repeat, or a new start while playing.
         midi.Stop();
-        if (Listener)
+        if (repeat && Listener)
             Listener->SessionRepeating();
     } else {
         if (midi.IsPlaying()) {
@@ -345,7 +345,7 @@ bool TSongSession::Play()
 {
     if (!CanPlay())
         return false;
-    return StartPlay(*PlayBuffer, 0);
+    return StartPlay(*PlayBuffer, 0, true);
 }
 
 bool TSongSession::PlayFrom(int32_t tick)
@@ -359,7 +359,7 @@ bool TSongSession::PlayFrom(int32_t tick)
              TSessionIcon::Information);
     if (FromBuffer.IsEmpty())
         return false;
-    return StartPlay(FromBuffer, tick);
+    return StartPlay(FromBuffer, tick, false);
 }
 
 bool TSongSession::PlayFromBar(int bar)
@@ -390,13 +390,13 @@ bool TSongSession::Resume()
     if (SessionState != TSessionState::Paused)
         return false;
     if (PauseTick <= 0)
-        return StartPlay(*PlayBuffer, 0);
+        return StartPlay(*PlayBuffer, 0, false);
     // A fresh start at the paused tick, with the state in force there.
     if (!BuildPlayFrom(*PlayBuffer, PauseTick, FromBuffer) || FromBuffer.IsEmpty()) {
         Stop(TStopReason::Error);
         return false;
     }
-    return StartPlay(FromBuffer, PauseTick);
+    return StartPlay(FromBuffer, PauseTick, false);
 }
 
 void TSongSession::Stop(TStopReason reason)

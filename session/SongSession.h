@@ -34,7 +34,7 @@ public:
     virtual void SessionPositionChanged(int32_t tick) {}
     // reason: the library's own words for an error, else empty.
     virtual void SessionStopped(TStopReason, const std::string& reason) {}
-    // The song ended and starts again.
+    // Play while playing: the song starts again (also the end with auto-repeat).
     virtual void SessionRepeating() {}
     // A new score is current; the previous one is still alive during the call.
     virtual void SessionSongChanged(TMusicScore* score) {}
@@ -166,7 +166,8 @@ private:
     std::unique_ptr<TMusicScore> LoadSongFile(const std::string& path, TScoreLoadInfo& info);
     std::unique_ptr<TMusicScore> ImportMidi(const std::string& path, std::unique_ptr<TMidiFileBuf>& events);
     void TakeScore(TMusicScore* score, std::unique_ptr<TMusicScore> owned);
-    bool StartPlay(const TMidiFileBuf& events, int32_t offset);
+    // repeat: a start while playing counts as a repeat (the window's Play).
+    bool StartPlay(const TMidiFileBuf& events, int32_t offset, bool repeat);
     void SetState(TSessionState state);
     void Show(const std::string& text, const std::string& caption, TSessionIcon icon);
 
