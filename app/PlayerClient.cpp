@@ -202,9 +202,13 @@ void TQMPlayerClient::SessionSongChanged(TMusicScore* score)
 
 void TQMPlayerClient::SessionStateChanged(TSessionState state)
 {
+    const TSessionState was = ShownState;
+    ShownState = state;
     if (state != TSessionState::Playing)
         return;
-    App->Status().Push(QStringLiteral("Playing..."));
+    // A resume keeps the status text of its play.
+    if (was != TSessionState::Paused)
+        App->Status().Push(QStringLiteral("Playing..."));
     repaint();
     if (TQMPlayerFrame* frame = App->Frame())
         frame->StartClock();

@@ -81,5 +81,6 @@ private:
     QLabel* Lines[4] = {};
     TStaticScoreView* ScoreView = nullptr;
     bool PlayPending = false;
+    TSessionState ShownState = TSessionState::Empty;
     TQtMidiNotifyTarget Notify{this};
 };

@@ -19,7 +19,7 @@ const char* const CliUsage =
     "  export-musicxml FILE OUT.musicxml  the score as MusicXML\n"
     "  render FILE OUT.wav [--soundfont PATH] [--rate 44100]  offline WAV\n"
     "  play FILE [--device N|NAME | --capture OUT.tsv] [--list-devices]\n"
-    "       [--from-bar N | --from-tick T]  live play\n"
+    "       [--from-bar N | --from-tick T] [--soundfont PATH] [--driver NAME]  live play\n"
     "  snapshot FILE OUT.png|OUT.svg [--width W] [--height H] [--zoom N] [--at TICKS]\n"
     "options:\n"
     "  --help               this text\n"
