@@ -1,6 +1,7 @@
 // Drawing of clefs, key signatures and time signatures.
 #include "model/ClefData.h"
 #include "model/KeyData.h"
+#include "model/MusicStaff.h"
 #include "model/TimeSignatureData.h"
 #include "render/ItemDraw.h"
 #include "render/MusicFonts.h"
@@ -25,7 +26,16 @@ int ClefDrawWidth(const TClefData&, TStaffDrawInfo& info)
 
 void DrawClef(const TClefData& clef, TStaffDrawInfo& info, int x)
 {
-    info.Fonts().DrawClef(x, clef.GetClef(), clef.GetOctaveShift());
+    TMusicFonts& f = info.Fonts();
+    if (info.GetStaff() && info.GetStaff()->Percussion) {
+        // The neutral clef: two thick bars over the middle of the staff.
+        const int s = f.GetStaffSpace();
+        for (int bar = 0; bar < 2; ++bar)
+            for (int dx = 0; dx <= s / 3; ++dx)
+                f.PixelLine(x + s / 2 + bar * s + dx, f.PosY(-2), x + s / 2 + bar * s + dx, f.PosY(2) + 1);
+        return;
+    }
+    f.DrawClef(x, clef.GetClef(), clef.GetOctaveShift());
 }
 
 int KeyDrawWidth(const TKeyData& key, TStaffDrawInfo& info)
