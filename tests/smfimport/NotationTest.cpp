@@ -233,6 +233,12 @@ TEST(ImportDrums, OneNeutralStaffWithDrumsOnTheirLines)
     const std::vector<std::vector<int>> expected = {{-5, 3}, {-5}, {-5, -1}, {-5}, {-5, 3}, {-5}, {-5, -1}, {-5},
                                                     {-6, 3}, {0}, {2}, {5}};
     EXPECT_EQ(positions, expected);
+    // Stems up for the hands, down where only a foot plays (the foot hi-hat at the end).
+    std::string stems;
+    for (int i = 1; i < staff.LastIndex(); ++i)
+        if (staff.ItemAt(i)->HasNotes())
+            stems += static_cast<const TSongNote*>(staff.ItemAt(i))->GetStem() == StemDown ? 'd' : 'u';
+    EXPECT_EQ(stems, "uuuuuuuuuuud");
     EXPECT_TRUE(TMusicStaff::IsCrossHeadPosition(-5));
     EXPECT_TRUE(TMusicStaff::IsCrossHeadPosition(-6));
     EXPECT_FALSE(TMusicStaff::IsCrossHeadPosition(-1));
