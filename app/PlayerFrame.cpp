@@ -20,6 +20,8 @@
 #include "app/dialogs/FileHistoryDialog.h"
 #include "app/dialogs/HelpWindow.h"
 #include "app/dialogs/OptionsDialog.h"
+#include "app/dialogs/PlayerSound.h"
+#include "app/dialogs/SessionSoundSource.h"
 #include "app/dialogs/ToolbarListDialog.h"
 #include "model/MusicScore.h"
 #include "musicxml/MusicXmlExport.h"
@@ -364,8 +366,11 @@ void TQMPlayerFrame::CmExportMusicXml()
 
 void TQMPlayerFrame::CmOptions()
 {
-    TOptionsDialog dialog(this, App->Options());
-    dialog.exec();
+    TSessionSoundSource source(App->Session());
+    TSoundOptions sound = App->Sound().Options();
+    TOptionsDialog dialog(this, App->Options(), sound, source);
+    if (dialog.exec() == QDialog::Accepted)
+        App->Sound().Change(sound);
 }
 
 void TQMPlayerFrame::CmToolbars()

@@ -29,43 +29,33 @@ bool TakeSingleFile(const std::vector<std::string>& args, std::string& file, int
     return true;
 }
 
-// Adds the sounding pitch to a note object and to the notes inside it.
-void AddPitches(const TNotatedItem& item, const TMidiPlayState& state, TJson& j)
-{
-    if (item.IsPitched()) {
-        j["Pitch"] = static_cast<const TMusicNote&>(item).GetPitch(state);
-        if (item.GetItemType() == ItemChord) {
-            const auto& chord = static_cast<const TChordData&>(item);
-            for (int k = 0; k < chord.GetMemberCount() && k < static_cast<int>(j["Members"].size()); ++k)
-                AddPitches(*chord.GetMember(k), state, j["Members"][k]);
-        }
-    } else if (item.GetItemType() == ItemRestChord) {
-        if (const TMusicNote* part = static_cast<const TRestChord&>(item).GetChordPart())
-            AddPitches(*part, state, j["ChordPart"]);
-    }
-}
-
 // Walks each staff with an audit cursor so that every note's pitch comes
 // from the clef, key and bar accidentals in force where it stands.
 struct TPitchWalk {
     const TMusicScore* Score = nullptr;
     int StaffIndex = -1;
+    int ItemIndex = -1;
     std::unique_ptr<TAuditNtnIdx> Cursor;
+    TMidiPlayState State;
 
-    static void Hook(const TNotatedItem& item, int staffIndex, int itemIndex, TJson& j, void* context)
+    static void Hook(const TNotatedItem& object, int staffIndex, int itemIndex, TJsonWriter& out, void* context)
     {
+        if (!object.IsPitched())
+            return;
         auto& walk = *static_cast<TPitchWalk*>(context);
         if (walk.StaffIndex != staffIndex) {
             walk.StaffIndex = staffIndex;
+            walk.ItemIndex = -1;
             walk.Cursor = std::make_unique<TAuditNtnIdx>(walk.Score->StaffAt(staffIndex));
         }
-        if (!item.IsPitched() && item.GetItemType() != ItemRestChord)
-            return;
-        walk.Cursor->GoTo(itemIndex);
-        TMidiPlayState state = walk.Cursor->GetState();
-        state.Mode = 0;   // as when performing: the transposition counts
-        state.Transposition = walk.Score->StaffAt(staffIndex)->Transposition;
-        AddPitches(item, state, j);
+        if (walk.ItemIndex != itemIndex) {
+            walk.ItemIndex = itemIndex;
+            walk.Cursor->GoTo(itemIndex);
+            walk.State = walk.Cursor->GetState();
+            walk.State.Mode = 0;   // as when performing: the transposition counts
+            walk.State.Transposition = walk.Score->StaffAt(staffIndex)->Transposition;
+        }
+        out.Field("Pitch", static_cast<const TMusicNote&>(object).GetPitch(walk.State));
     }
 };
 
@@ -111,19 +101,9 @@ int RunDump(const std::vector<std::string>& args)
         return exitCode;
     TCliSong song;
     LoadCliSong(file, song);
-    TJson out;
-    out["load"] = LoadInfoJson(song.Info());
-    if (const TMusicScore* score = song.Score()) {
-        out["score"] = ScoreJson(*score);
-        TJson staves = TJson::array();
-        TPitchWalk walk;
-        walk.Score = score;
-        for (int i = 0; i < score->StaffCount(); ++i)
-            staves.push_back(StaffJson(*score->StaffAt(i), i, TPitchWalk::Hook, &walk));
-        out["staves"] = staves;
-    }
-    const std::string text = out.dump(2) + "\n";
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    TPitchWalk walk;
+    walk.Score = song.Score();
+    if (!WriteDumpJson(stdout, song.Info(), song.Score(), TPitchWalk::Hook, &walk) || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "qmplayer-cli: cannot write the output\n");
         return ExitOther;
     }
