@@ -62,7 +62,6 @@ void TSMFImportContext::Begin(int kind, TMusicStaff* staff, int quantum, int bea
     Instructions = instructions;
     Track = track;
     Reached = 0;
-    SongKey = 0;
     PendingCount = 0;
     HeldUntil = -1;
     LastMelodyKey = -1;
@@ -72,13 +71,13 @@ void TSMFImportContext::Begin(int kind, TMusicStaff* staff, int quantum, int bea
     if (kind == ConductorStaff) {
         SongKeys.clear();
         Meters.clear();
-    }
-    else if (kind == ChannelStaff && track)
+    } else if (kind == ChannelStaff && track) {
         for (int32_t i = 0; i < track->Events.EventCount(); ++i) {
             const TMidiSongEvent& e = track->Events.EventAt(i);
             if (e.GetType() == EventKeySignature)
                 TrackKeys.push_back({static_cast<int>(e.Time), FoldKey(e.GetKey())});
         }
+    }
     if (kind == ChannelStaff && track && instructions)
         FindTripletBars();
 }
@@ -202,7 +201,8 @@ int TSMFImportContext::KeyAt(int ticks) const
 
 int TSMFImportContext::SpellingKey(int ticks, int key) const
 {
-    const int k = KeyAt(ticks);
+    // A note played a little early still reads in the key of its bar.
+    const int k = KeyAt(ticks > INT32_MAX - MinNoteTicks ? ticks : ticks + MinNoteTicks);
     if (k != 0)
         return k;
     // Without signs: a chromatic line follows its direction; else E flat and
@@ -389,7 +389,6 @@ void TSMFImportContext::AddKey(int ticks, int key)
     auto* item = new TKeyData;
     item->SetSignedKey(key);
     AddItemAt(ticks, item);
-    SongKey = key;
 }
 
 void TSMFImportContext::AddItemAt(int ticks, TNotatedItem* item)

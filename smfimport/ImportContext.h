@@ -83,7 +83,6 @@ public:
     const TSMFTrackData* Track = nullptr;
     TMusicStaff* Staff = nullptr;
     int Reached = 0;
-    int SongKey = 0;
     int Quantum = 24;
     int Beat = 192;
     // Keys of the conductor staff, kept for the staves built after it.

@@ -55,18 +55,6 @@ std::string NoteNames(TMusicStaff& staff)
     return out;
 }
 
-int CountTokens(const std::string& text, const std::string& token)
-{
-    int count = 0;
-    size_t at = 0;
-    const std::string spaced = " " + text + " ";
-    while ((at = spaced.find(" " + token + " ", at)) != std::string::npos) {
-        ++count;
-        at += token.size() + 1;
-    }
-    return count;
-}
-
 // Ticks of every bar of a staff (between bar lines), to see that bars are full.
 std::vector<int> BarLengths(const TMusicStaff& staff)
 {
@@ -216,8 +204,9 @@ TEST(ImportDrums, OneNeutralStaffWithDrumsOnTheirLines)
     std::vector<std::vector<int>> positions;
     for (int i = 1; i < staff.LastIndex(); ++i) {
         const TNotatedItem* item = staff.ItemAt(i);
-        if (item->GetItemType() == ItemClef)
+        if (item->GetItemType() == ItemClef) {
             EXPECT_EQ(static_cast<const TClefData*>(item)->GetClef(), ClefTreble);
+        }
         if (!item->HasNotes())
             continue;
         std::vector<int> heads;
