@@ -332,6 +332,23 @@ TEST(ImportTriplets, SwingAndEighthTripletsPerBar)
     EXPECT_EQ(groups, "FEFEFEFEFMEFME");
 }
 
+TEST(ImportTriplets, QuarterTripletsOverTwoBeats)
+{
+    TSmfPiece piece;
+    piece.Track("Voice").Line(0, 128, {60, 62, 64}).Note(384, 768, 65).Line(768, 128, {67, 0, 64});
+    auto opened = OpenPiece(piece);
+    ASSERT_TRUE(opened->Score);
+    TMusicStaff& staff = *opened->Score->StaffAt(0);
+    EXPECT_EQ(DescribeStaff(staff), "Gclef T4/4 60:128t 62:128t 64:128t 65:384 | 67:128t r128t 64:128t r384");
+    std::string groups;
+    for (int i = 1; i < staff.LastIndex(); ++i) {
+        const TNotatedItem* item = staff.ItemAt(i);
+        if (item->IsSongNote() && static_cast<const TSongNote*>(item)->GetTriplet() != GroupNone)
+            groups += "-FME"[static_cast<const TSongNote*>(item)->GetTriplet()];
+    }
+    EXPECT_EQ(groups, "FMEFME");
+}
+
 TEST(ImportTriplets, DrumShuffleOnTheTripletGrid)
 {
     TSmfPiece piece;
