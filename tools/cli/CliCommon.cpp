@@ -134,7 +134,11 @@ TCliSong LoadCliSong(const std::string& path)
         song.ExitCode = ExitOk;
         break;
     case ReadError:
-        std::fprintf(stderr, "qmplayer-cli: %s: read error, the score is incomplete\n", path.c_str());
+        if (song.Info.Limit[0])
+            std::fprintf(stderr, "qmplayer-cli: %s: loading stopped at a limit (%s), the score is incomplete\n",
+                         path.c_str(), song.Info.Limit);
+        else
+            std::fprintf(stderr, "qmplayer-cli: %s: read error, the score is incomplete\n", path.c_str());
         song.ExitCode = ExitPartial;
         break;
     default:
