@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
 
 #include "platform/qt/AnsiText.h"
 
@@ -54,6 +55,31 @@ void TPlayerSettings::WriteOptions(const TPlayerOptions& options) const
     QSettings settings(Path, QSettings::IniFormat);
     settings.setValue(Key("Options", "AutoPlay"), QString::number(options.AutoPlay));
     settings.setValue(Key("Options", "AutoRepeat"), QString::number(options.AutoRepeat));
+    settings.sync();
+}
+
+void TPlayerSettings::ReadSound(TSoundOptions& sound) const
+{
+    QSettings settings(Path, QSettings::IniFormat);
+    const TSoundOptions defaults;
+    sound.Output = settings.value(Key("Sound", "Output")).toString().trimmed().toLocal8Bit().toStdString();
+    sound.SoundFont = settings.value(Key("Sound", "SoundFont")).toString().trimmed().toLocal8Bit().toStdString();
+    const QString driver = settings.value(Key("Sound", "Driver")).toString().trimmed().toLower();
+    sound.Driver = driver.isEmpty() ? defaults.Driver : driver.toStdString();
+    sound.BufferFrames = std::clamp(ReadInt("Sound", "BufferFrames", defaults.BufferFrames), 0,
+                                    TSoundOptions::MaxBufferFrames);
+    sound.MasterVolumePercent = std::clamp(ReadInt("Sound", "MasterVolume", defaults.MasterVolumePercent),
+                                           TSoundOptions::MinVolumePercent, TSoundOptions::MaxVolumePercent);
+}
+
+void TPlayerSettings::WriteSound(const TSoundOptions& sound) const
+{
+    QSettings settings(Path, QSettings::IniFormat);
+    settings.setValue(Key("Sound", "Output"), QString::fromLocal8Bit(sound.Output.c_str()));
+    settings.setValue(Key("Sound", "SoundFont"), QString::fromLocal8Bit(sound.SoundFont.c_str()));
+    settings.setValue(Key("Sound", "Driver"), QString::fromStdString(sound.Driver));
+    settings.setValue(Key("Sound", "BufferFrames"), QString::number(sound.BufferFrames));
+    settings.setValue(Key("Sound", "MasterVolume"), QString::number(sound.MasterVolumePercent));
     settings.sync();
 }
 

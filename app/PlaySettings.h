@@ -1,5 +1,5 @@
 // The settings file "qmplayer.ini" (INI format) in the user's configuration
-// directory: the "Options" section and the "FileHistory" section. Missing
+// directory: the "Options", "Sound" and "FileHistory" sections. Missing
 // or unreadable values take their defaults; a failed write is not reported.
 #pragma once
 
@@ -7,6 +7,7 @@
 
 #include "app/HistoryEntry.h"
 #include "app/PlayerOptions.h"
+#include "app/dialogs/SoundOptions.h"
 
 class TPlayerSettings {
 public:
@@ -21,6 +22,9 @@ public:
 
     void ReadOptions(TPlayerOptions& options) const;
     void WriteOptions(const TPlayerOptions& options) const;
+    // The sound set-up; out-of-range numbers are brought into range.
+    void ReadSound(TSoundOptions& sound) const;
+    void WriteSound(const TSoundOptions& sound) const;
     bool ReadShowStatusBar() const;
     void WriteShowStatusBar(bool shown) const;
     // All THistoryEntry::Count entries, keys "Name1".."Name10", "Title1"..

@@ -8,26 +8,43 @@
 #include "app/BusyCursor.h"
 #include "app/PlayerClient.h"
 #include "app/PlayerFrame.h"
-#include "mididev/MidiLibrary.h"
-#include "mididev/MidiManager.h"
+#include "app/dialogs/PlayFailure.h"
+#include "app/dialogs/PlayerSound.h"
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
-#include "perform/ScoreMidiPlayer.h"
 #include "render/StaffColorHandles.h"
+#include "session/SongSession.h"
+#include "uikit/LongTaskProgressDialog.h"
 
-// The MIDI manager's messages go to the application's message boxes, with
-// no owner window.
-class TAppMidiMessages : public TMidiUserMessages {
+// The song session's messages and questions go to the application's message
+// boxes over the main window, a long import to a progress window.
+class TAppSessionUi : public TSessionUi {
 public:
-    explicit TAppMidiMessages(TPlayerMessages* messages) : Messages(messages) {}
-    void ShowMessage(const std::string& text, const std::string& caption, TMidiMessageIcon icon) override
+    TAppSessionUi(TQMPlayerApp* app, TPlayerMessages* messages) : App(app), Messages(messages) {}
+    void ShowMessage(const std::string& text, const std::string& caption, TSessionIcon icon) override
     {
-        Messages->Show(nullptr, QString::fromLocal8Bit(text.c_str()), QString::fromLocal8Bit(caption.c_str()),
-                       icon == TMidiMessageIcon::Stop ? TPlayerMessages::Stop : TPlayerMessages::Information);
+        const TPlayerMessages::TIcon icons[] = {TPlayerMessages::NoIcon, TPlayerMessages::Information,
+                                                TPlayerMessages::Stop};
+        QString shown = QString::fromLocal8Bit(text.c_str());
+        // A failed Play says why and what to try.
+        if (text == TPlayFailure::Headline && caption == TPlayFailure::Caption)
+            shown = TPlayFailure::Text(QString::fromLocal8Bit(App->Midi().GetLibrary().LastError().c_str()),
+                                       App->Sound().UsesBuiltInSynth());
+        Messages->Show(App->Frame(), shown, QString::fromLocal8Bit(caption.c_str()), icons[int(icon)]);
+    }
+    bool AskYesNo(const std::string& text, const std::string& caption) override
+    {
+        return Messages->AskYesNo(App->Frame(), QString::fromLocal8Bit(text.c_str()),
+                                  QString::fromLocal8Bit(caption.c_str()), TPlayerMessages::Question);
     }
     void SetBusy(bool busy) override { Cursor.SetBusy(busy); }
+    std::unique_ptr<TLongTaskProgress> StartLongTask() override
+    {
+        return std::make_unique<TLongTaskProgressDialog>(App->Frame(), QString::fromLatin1(TQMPlayerApp::AppName));
+    }
 
 private:
+    TQMPlayerApp* App;
     TPlayerMessages* Messages;
     TQMBusyCursor Cursor{false};
 };
@@ -52,6 +69,10 @@ void CopyField(char* to, size_t size, const char* text)
 } // namespace
 
 TQMPlayerApp* TQMPlayerApp::Instance() { return TheApp; }
+
+TMidiManager& TQMPlayerApp::Midi() { return Song->Midi(); }
+
+TScoreMidiPlayer& TQMPlayerApp::Player() { return Song->Player(); }
 
 std::string TQMPlayerApp::DefaultMidiLibrary()
 {
@@ -86,11 +107,12 @@ TQMPlayerApp::TQMPlayerApp(const TQMPlayerAppConfig& config)
 {
     TheApp = this;
     InitPlayerResources();
-    MidiMessages = std::make_unique<TAppMidiMessages>(MessageBoxes);
-    Manager = std::make_unique<TMidiManager>(
-        MidiMessages.get(), config.MidiLibrary.empty() ? DefaultMidiLibrary() : config.MidiLibrary);
+    SessionUi = std::make_unique<TAppSessionUi>(this, MessageBoxes);
+    Song = std::make_unique<TSongSession>(SessionUi.get());
+    Song->SetMidiLibrary(config.MidiLibrary.empty() ? DefaultMidiLibrary() : config.MidiLibrary);
+    // The library is loaded at start, and a missing one reported then.
+    Song->Midi();
     ColorSet = std::make_unique<TStaffColorHandles>();
-    ScorePlayer = std::make_unique<TScoreMidiPlayer>();
     int height = config.ScreenHeight;
     if (height <= 0) {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -100,12 +122,8 @@ TQMPlayerApp::TQMPlayerApp(const TQMPlayerAppConfig& config)
     FileHistory.Clear();
     Welcome = MakeWelcomeScore();
     PlayOptions = TPlayerOptions{};
-    if (config.OutputDevice.empty()) {
-        Manager->UseMapperPort();
-    } else {
-        const std::string name = config.OutputDevice;
-        Manager->UsePorts(&name, 1);
-    }
+    SoundSetup = std::make_unique<TPlayerSound>(*Song, SettingsFile);
+    SoundSetup->Load(config.OutputDevice);
     // Instance initialisation.
     SettingsFile.ReadOptions(PlayOptions);
 
@@ -123,10 +141,8 @@ TQMPlayerApp::~TQMPlayerApp()
     MainFrame = nullptr;
     PlayerClient = nullptr;
     delete frame;
-    ScorePlayer->Attach(nullptr);
-    ScorePlayer.reset();
+    Song.reset();
     ColorSet.reset();
-    Manager.reset();
     if (TheApp == this)
         TheApp = nullptr;
 }
@@ -152,7 +168,7 @@ void TQMPlayerApp::SetCaption(const QString& path)
     if (!MainFrame)
         return;
     MainFrame->setWindowTitle(CaptionFor(path));
-    MainFrame->ResetTimeDisplay(ScorePlayer->GetTotalMs());
+    MainFrame->ResetTimeDisplay(Song->Player().GetTotalMs());
 }
 
 void TQMPlayerApp::SetCloseRequest(bool on)
@@ -170,7 +186,7 @@ void TQMPlayerApp::WakeIdle()
 
 void TQMPlayerApp::IdleAction()
 {
-    if (Manager->IsPlaying()) {
+    if (Song->Midi().IsPlaying()) {
         if (MainFrame)
             MainFrame->UpdatePlay();
         return;

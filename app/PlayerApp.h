@@ -1,5 +1,5 @@
-// The program's application object: owns what every window shares (the MIDI
-// manager, the score player, the colours, the welcome score, the options,
+// The program's application object: owns what every window shares (the song
+// session with its MIDI manager and score player, the colours, the welcome score, the options,
 // the file history, the status texts and the settings), creates the main
 // window and ends the program when a command line asked to close after
 // playing.
@@ -22,10 +22,12 @@
 class TMidiManager;
 class TMusicScore;
 class TScoreMidiPlayer;
+class TSongSession;
 class TStaffColorHandles;
 class TQMPlayerFrame;
 class TQMPlayerClient;
-class TAppMidiMessages;
+class TAppSessionUi;
+class TPlayerSound;
 
 struct TQMPlayerAppConfig {
     QString SettingsPath = TPlayerSettings::DefaultPath();
@@ -81,12 +83,14 @@ public:
     // One round of the idle processing.
     void IdleAction();
 
-    TMidiManager& Midi() { return *Manager; }
-    TScoreMidiPlayer& Player() { return *ScorePlayer; }
+    TSongSession& Session() { return *Song; }
+    TMidiManager& Midi();
+    TScoreMidiPlayer& Player();
     const TStaffColorHandles& Colors() const { return *ColorSet; }
     TMusicScore* WelcomeScore() const { return Welcome.get(); }
     const TClientTextHeights& TextHeights() const { return Heights; }
     TPlayerOptions& Options() { return PlayOptions; }
+    TPlayerSound& Sound() { return *SoundSetup; }
     TFileHistory& History() { return FileHistory; }
     const TPlayerSettings& Settings() const { return SettingsFile; }
     TQMStatusTextStack& Status() { return StatusTexts; }
@@ -104,14 +108,14 @@ private:
     TPlayerSettings SettingsFile;
     TPlayerMessages OwnMessages;
     TPlayerMessages* MessageBoxes;
-    std::unique_ptr<TAppMidiMessages> MidiMessages;
-    std::unique_ptr<TMidiManager> Manager;
+    std::unique_ptr<TAppSessionUi> SessionUi;
+    std::unique_ptr<TSongSession> Song;
     std::unique_ptr<TStaffColorHandles> ColorSet;
-    std::unique_ptr<TScoreMidiPlayer> ScorePlayer;
     TClientTextHeights Heights;
     TFileHistory FileHistory{&SettingsFile};
     std::unique_ptr<TMusicScore> Welcome;
     TPlayerOptions PlayOptions;
+    std::unique_ptr<TPlayerSound> SoundSetup;
     TQMStatusTextStack StatusTexts;
     TCommandLine Arguments;
     bool CloseRequested = false;

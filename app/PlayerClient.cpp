@@ -11,55 +11,25 @@
 #include "app/MixerLauncher.h"
 #include "app/PlayerApp.h"
 #include "app/PlayerFrame.h"
+#include "app/dialogs/PlayFailure.h"
+#include "app/dialogs/PlayerSound.h"
 #include "app/dialogs/SongInfoDialog.h"
-#include "fileio/FileRepair.h"
-#include "fileio/ScoreLoader.h"
-#include "mididev/MidiManager.h"
 #include "model/MusicScore.h"
-#include "model/StaffAudit.h"
-#include "perform/MidiFileBuf.h"
-#include "perform/ScoreMidiPlayer.h"
 #include "platform/qt/AnsiText.h"
-#include "smfimport/OpenMidiFile.h"
 #include "uikit/StaticScoreView.h"
-#include "uikit/LongTaskProgressDialog.h"
 #include "uikit/SongTextLines.h"
 
 namespace {
 
 QString Field(const char* text, size_t size) { return AnsiToQString(std::string_view(text, strnlen(text, size))); }
 
-bool IsMidiPath(const QString& path)
-{
-    const QString suffix = QFileInfo(path).fileName();
-    const int dot = int(suffix.lastIndexOf(u'.'));
-    if (dot < 0)
-        return false;
-    const QString ext = suffix.mid(dot);
-    return ext.compare(QLatin1String(".rmi"), Qt::CaseInsensitive) == 0 ||
-           ext.compare(QLatin1String(".kar"), Qt::CaseInsensitive) == 0 ||
-           ext.compare(QLatin1String(".mid"), Qt::CaseInsensitive) == 0;
-}
-
-// The caption of the newer-format message: the writer's version.
-QString WriterVersionCaption(const TScoreLoadInfo& info)
-{
-    QString caption = QString::asprintf("%d.%d", info.WriterVersion / 256, info.WriterVersion % 256);
-    if (info.WriterRelease == 0)
-        caption += QStringLiteral(" Preview 1");
-    else if (info.WriterRelease == 1)
-        caption += QStringLiteral(" Beta 1");
-    return caption;
-}
-
 } // namespace
 
 TQMPlayerClient::TQMPlayerClient(TQMPlayerApp* app, QWidget* parent)
-    : QWidget(parent), App(app), Events(std::make_unique<TMidiFileBuf>(PlayBufferGrowBy))
+    : QWidget(parent), App(app), Session(app->Session())
 {
     setObjectName(QStringLiteral("TQMPlayerClient"));
-    Events->Allocate(PlayBufferBlocks);
-    Score = App->WelcomeScore();
+    TMusicScore* shown = Session.Score() ? Session.Score() : App->WelcomeScore();
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -77,7 +47,7 @@ TQMPlayerClient::TQMPlayerClient(TQMPlayerApp* app, QWidget* parent)
         line->setPalette(palette);
         Lines[i] = line;
     }
-    ScoreView = new TStaticScoreView(this, ViewId, QStringLiteral("Standard"), 0, 0, 100, 100, Score, &App->Colors());
+    ScoreView = new TStaticScoreView(this, ViewId, QStringLiteral("Standard"), 0, 0, 100, 100, shown, &App->Colors());
     ScoreView->SetShowNames(true);
     ScoreView->EnableCaret(true);
     layout->addWidget(Lines[0]);
@@ -85,6 +55,8 @@ TQMPlayerClient::TQMPlayerClient(TQMPlayerApp* app, QWidget* parent)
     layout->addWidget(ScoreView, 1);
     layout->addWidget(Lines[2]);
     layout->addWidget(Lines[3]);
+    Session.SetListener(this);
+    Session.SetNotifyTarget(Notify.Target());
 }
 
 TQMPlayerClient::~TQMPlayerClient()
@@ -92,13 +64,11 @@ TQMPlayerClient::~TQMPlayerClient()
     StopIfPlaying();
     // The library posts no more: drop what it left in the queue.
     QCoreApplication::removePostedEvents(this);
-    App->Player().Attach(nullptr);
-    if (!ShowsWelcomeScore())
-        delete Score;
-    Score = nullptr;
+    Session.SetListener(nullptr);
+    Session.SetNotifyTarget({});
 }
 
-bool TQMPlayerClient::ShowsWelcomeScore() const { return Score == App->WelcomeScore(); }
+bool TQMPlayerClient::ShowsWelcomeScore() const { return Session.Score() == App->WelcomeScore(); }
 
 void TQMPlayerClient::WindowCreated()
 {
@@ -109,103 +79,19 @@ void TQMPlayerClient::WindowCreated()
 
 // ---- opening ----
 
-TMusicScore* TQMPlayerClient::OpenMidiSong(const QString& path, std::unique_ptr<TMidiFileBuf>& events)
-{
-    events = std::make_unique<TMidiFileBuf>(PlayBufferGrowBy);
-    events->Allocate(PlayBufferBlocks);
-    const QByteArray name = path.toLocal8Bit();
-    TMidiOpenResult result;
-    std::unique_ptr<TMusicScore> score;
-    {
-        TLongTaskProgressDialog progress(window(), QStringLiteral("QMPlayer"));
-        score = OpenMidiFile(name.constData(), *events, &progress, &result);
-    }
-    if (!score && result.Status != MidiCancelled) {
-        if (!result.Message.empty())
-            App->Messages().Show(window(), QString::fromLocal8Bit(result.Message.c_str()),
-                                 QStringLiteral("Error - Could not open"), TPlayerMessages::NoIcon);
-        else
-            App->Messages().Show(window(), path, QStringLiteral("Error - Could not open"), TPlayerMessages::NoIcon);
-    }
-    return score.release();
-}
-
-TMusicScore* TQMPlayerClient::LoadSong(const QString& path)
-{
-    const QByteArray name = path.toLocal8Bit();
-    TScoreLoadInfo info{};
-    TMusicScore* score = LoadScore(name.constData(), info);
-    if ((info.Status == NotAScore || info.Status == ReadError) && LooksTranslated(name.constData())) {
-        const QString text = QStringLiteral("File: %1\n\nThis binary file appears to have been improperly treated as "
-                                            "an ASCII file. Would you like this program to attempt an automatic "
-                                            "recovery of this file?")
-                                 .arg(QFileInfo(path).fileName());
-        if (App->Messages().AskYesNo(window(), text, QStringLiteral("Improper File Translation"),
-                                     TPlayerMessages::Question)) {
-            delete score;
-            score = LoadRepairedScore(name.constData(), info);
-        }
-    }
-    if ((info.Status == Current || info.Status == Older) && score) {
-        AuditScore(score, true);
-        return score;
-    }
-    delete score;
-    if (info.Status == Newer)
-        App->Messages().Show(window(), QStringLiteral("File uses new format"), WriterVersionCaption(info),
-                             TPlayerMessages::NoIcon);
-    else
-        App->Messages().Show(window(), path, QStringLiteral("Error - Could not open"), TPlayerMessages::NoIcon);
-    return nullptr;
-}
-
 bool TQMPlayerClient::OpenSong(const QString& path)
 {
     TQMPlayerBusy busy(&App->Status());
-    if (Playing)
+    if (Session.IsPlaying())
         CmStop();
-
-    TMusicScore* score = nullptr;
-    std::unique_ptr<TMidiFileBuf> midiEvents;
-    const bool midi = !path.isEmpty() && IsMidiPath(path);
-    if (path.isEmpty())
-        score = App->WelcomeScore();
-    else if (midi)
-        score = OpenMidiSong(path, midiEvents);
-    else
-        score = LoadSong(path);
-    if (!score)
+    const bool opened = path.isEmpty() ? Session.OpenScore(App->WelcomeScore())
+                                       : Session.Open(path.toLocal8Bit().toStdString());
+    if (!opened)
         return false;
-
-    TScoreMidiPlayer& player = App->Player();
-    if (midi) {
-        Events = std::move(midiEvents);
-        player.Attach(score);
-        player.UseBufferDuration(*Events);
-    } else {
-        Events->Reset();
-        player.Attach(score);
-        player.Perform(*Events);
-        if (score->MeasureNumberStyle != 0)
-            score->MeasureNumberInterval = 5;
-    }
-
-    TMusicScore* old = Score;
-    Score = score;
-    ScoreView->SetScore(score);
-    ScoreView->HideHiddenGroups();
-    ScoreView->EnableCaret(true);
-    if (old != score && old != App->WelcomeScore())
-        delete old;
-
     SetTextLines();
     App->SetCaption(path);
     if (!path.isEmpty())
-        App->AddToHistory(path, score->Title);
-
-    if (Events->HasOverflowed())
-        App->Messages().Show(window(), QStringLiteral("Midi Data Overflow Detected. Not all of the song will play."),
-                             QStringLiteral("Midi Play Warning"), TPlayerMessages::Information);
+        App->AddToHistory(path, Session.Score()->Title);
     ScoreView->setFocus(Qt::OtherFocusReason);
     if (!path.isEmpty() && App->Options().AutoPlay)
         PostPlay();
@@ -215,14 +101,15 @@ bool TQMPlayerClient::OpenSong(const QString& path)
 void TQMPlayerClient::SetTextLines()
 {
     const TClientTextHeights& heights = App->TextHeights();
-    Lines[0]->setText(Field(Score->Title, sizeof Score->Title));
-    Lines[1]->setText(Field(Score->Author, sizeof Score->Author));
-    Lines[2]->setText(Field(Score->Copyright1, sizeof Score->Copyright1));
-    Lines[3]->setText(Field(Score->Copyright2, sizeof Score->Copyright2));
-    const QFont fonts[4] = {TextStyleFont(Score->Fonts->FontOf(FontPageTitleText), heights.Title),
-                            TextStyleFont(Score->Fonts->FontOf(FontPageText), heights.Author),
-                            TextStyleFont(Score->Fonts->FontOf(FontPageSmallText), heights.Small),
-                            TextStyleFont(Score->Fonts->FontOf(FontPageSmallText), heights.Small)};
+    const TMusicScore* score = Session.Score();
+    Lines[0]->setText(Field(score->Title, sizeof score->Title));
+    Lines[1]->setText(Field(score->Author, sizeof score->Author));
+    Lines[2]->setText(Field(score->Copyright1, sizeof score->Copyright1));
+    Lines[3]->setText(Field(score->Copyright2, sizeof score->Copyright2));
+    const QFont fonts[4] = {TextStyleFont(score->Fonts->FontOf(FontPageTitleText), heights.Title),
+                            TextStyleFont(score->Fonts->FontOf(FontPageText), heights.Author),
+                            TextStyleFont(score->Fonts->FontOf(FontPageSmallText), heights.Small),
+                            TextStyleFont(score->Fonts->FontOf(FontPageSmallText), heights.Small)};
     const int pixels[4] = {heights.Title, heights.Author, heights.Small, heights.Small};
     for (int i = 0; i < 4; ++i) {
         Lines[i]->setFont(fonts[i]);
@@ -238,7 +125,7 @@ void TQMPlayerClient::SetTextLines()
 
 void TQMPlayerClient::CmInfo()
 {
-    TSongInfoDialog dialog(window(), *Score);
+    TSongInfoDialog dialog(window(), *Session.Score());
     dialog.exec();
 }
 
@@ -255,68 +142,31 @@ void TQMPlayerClient::PostPlay()
 void TQMPlayerClient::CmPlay()
 {
     PlayPending = false;
-    const TSingleMidiBuf* first = Events->GetBlock(0);
-    if (!first || first->Count < 2)
+    Session.SetAutoRepeat(App->Options().AutoRepeat);
+    std::string reason;
+    if (Session.CanPlay() && !App->Sound().BeforePlay(&reason)) {
+        App->Messages().Show(window(), TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()),
+                                                          App->Sound().UsesBuiltInSynth()),
+                             QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
         return;
-    TMidiManager& midi = App->Midi();
-    TQMPlayerFrame* frame = App->Frame();
-    if (Playing) {
-        midi.Stop();
-        if (frame)
-            frame->ShowZero();
-        update();
-        App->Status().Replace(QStringLiteral("Repeating..."));
-    } else {
-        if (midi.IsPlaying()) {
-            App->Messages().Show(window(),
-                                 QStringLiteral("The MIDI player is currently in use by another program. The song "
-                                                "cannot be performed at this time."),
-                                 QStringLiteral("Play Not Possible"), TPlayerMessages::Information);
-            return;
-        }
-        App->Status().Push(QStringLiteral("Playing..."));
-        Playing = true;
-        midi.SetActive(true);
-        midi.CachePatches(*Events);
     }
-    repaint();
-    TScoreMidiPlayer& player = App->Player();
-    player.Attach(Score);
-    player.SeekTo(0);
-    ScoreView->UpdatePlayHighlight(player);
-    if (frame)
-        frame->StartClock();
-    App->WakeIdle();
-    if (!midi.Play(Notify.Target(), *Events)) {
-        CmStop();
-        App->Messages().Show(window(), QStringLiteral("Initiate Play Failed"), QStringLiteral("Play Failed"),
-                             TPlayerMessages::Information);
-    }
+    Session.Play();
 }
 
 void TQMPlayerClient::CmStop()
 {
-    TMidiManager& midi = App->Midi();
-    if (Playing) {
-        Playing = false;
-        midi.Stop();
-        midi.SetActive(false);
-        if (App->Frame())
-            App->Frame()->ShowZero();
-        repaint();
-        App->Status().Pop();
+    if (Session.State() == TSessionState::Playing || Session.State() == TSessionState::Paused) {
+        Session.Stop();
         return;
     }
     TQMPlayerBusy busy(&App->Status());
-    midi.SetActive(true);
-    midi.ResetDevices();
-    midi.SetActive(false);
+    Session.ResetDevices();
     repaint();
 }
 
 void TQMPlayerClient::StopIfPlaying()
 {
-    if (Playing)
+    if (Session.State() == TSessionState::Playing || Session.State() == TSessionState::Paused)
         CmStop();
 }
 
@@ -333,26 +183,55 @@ void TQMPlayerClient::CmVolumeControl()
 
 // ---- play display and notifications ----
 
-void TQMPlayerClient::UpdatePlayDisplay()
-{
-    TScoreMidiPlayer& player = App->Player();
-    if (player.SeekTo(App->Midi().GetSongPosition()))
-        ScoreView->UpdatePlayHighlight(player);
-}
+void TQMPlayerClient::UpdatePlayDisplay() { Session.UpdatePosition(); }
 
 void TQMPlayerClient::MidiNotification(uint32_t value)
 {
-    if (value == QM_SEQ_NEXT_BLOCK) {
-        App->Midi().LoadNextBlock();
-    } else if (value == QM_SEQ_SONG_END) {
-        // A late end notice of a playback already stopped changes nothing.
-        if (!Playing)
-            return;
-        if (App->Options().AutoRepeat)
-            CmPlay();
-        else
-            CmStop();
-    }
+    Session.SetAutoRepeat(App->Options().AutoRepeat);
+    Session.OnLibraryNotice(value);
+}
+
+// ---- what the session reports ----
+
+void TQMPlayerClient::SessionSongChanged(TMusicScore* score)
+{
+    ScoreView->SetScore(score ? score : App->WelcomeScore());
+    ScoreView->HideHiddenGroups();
+    ScoreView->EnableCaret(true);
+}
+
+void TQMPlayerClient::SessionStateChanged(TSessionState state)
+{
+    if (state != TSessionState::Playing)
+        return;
+    App->Status().Push(QStringLiteral("Playing..."));
+    repaint();
+    if (TQMPlayerFrame* frame = App->Frame())
+        frame->StartClock();
+    App->WakeIdle();
+}
+
+void TQMPlayerClient::SessionRepeating()
+{
+    TQMPlayerFrame* frame = App->Frame();
+    if (frame)
+        frame->ShowZero();
+    update();
+    App->Status().Replace(QStringLiteral("Repeating..."));
+    repaint();
+    if (frame)
+        frame->StartClock();
+    App->WakeIdle();
+}
+
+void TQMPlayerClient::SessionPositionChanged(int32_t) { ScoreView->UpdatePlayHighlight(Session.Player()); }
+
+void TQMPlayerClient::SessionStopped(TStopReason, const std::string&)
+{
+    if (App->Frame())
+        App->Frame()->ShowZero();
+    repaint();
+    App->Status().Pop();
 }
 
 void TQMPlayerClient::ProcessCommandLine(const TCommandLine& line)

@@ -1,6 +1,7 @@
 // The client window of the main frame: the song's title, author and
-// copyright lines around the score view; opening, playing, stopping and
-// repeating songs, and the MIDI library's notifications.
+// copyright lines around the score view. A view of the application's song
+// session: it hands the commands and the MIDI library's notifications to the
+// session and shows what the session reports.
 #pragma once
 
 #include <QString>
@@ -9,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/QtMidiNotifyTarget.h"
+#include "session/SongSession.h"
 
 class QLabel;
 class TMidiFileBuf;
@@ -16,12 +18,10 @@ class TMusicScore;
 class TQMPlayerApp;
 class TStaticScoreView;
 
-class TQMPlayerClient : public QWidget {
+class TQMPlayerClient : public QWidget, private TSessionListener {
     Q_OBJECT
 
 public:
-    static constexpr int PlayBufferBlocks = 16;
-    static constexpr int PlayBufferGrowBy = 16;
     static constexpr int ViewId = 200;
 
     explicit TQMPlayerClient(TQMPlayerApp* app, QWidget* parent = nullptr);
@@ -43,12 +43,12 @@ public:
     // Posts the Play command to this window.
     void PostPlay();
 
-    bool IsPlaying() const { return Playing; }
+    bool IsPlaying() const { return Session.IsPlaying(); }
     bool IsPlayPending() const { return PlayPending; }
-    TMusicScore* CurrentScore() const { return Score; }
+    TMusicScore* CurrentScore() const { return Session.Score(); }
     bool ShowsWelcomeScore() const;
     TStaticScoreView* View() const { return ScoreView; }
-    TMidiFileBuf& PlayBuffer() { return *Events; }
+    TMidiFileBuf& PlayBuffer() { return Session.Events(); }
     QLabel* TitleLine() const { return Lines[0]; }
     QLabel* AuthorLine() const { return Lines[1]; }
     QLabel* Copyright1Line() const { return Lines[2]; }
@@ -66,17 +66,20 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    TMusicScore* LoadSong(const QString& path);
-    TMusicScore* OpenMidiSong(const QString& path, std::unique_ptr<TMidiFileBuf>& events);
     void SetTextLines();
     void MidiNotification(uint32_t value);
 
+    // What the session reports.
+    void SessionStateChanged(TSessionState state) override;
+    void SessionPositionChanged(int32_t tick) override;
+    void SessionStopped(TStopReason reason, const std::string& why) override;
+    void SessionRepeating() override;
+    void SessionSongChanged(TMusicScore* score) override;
+
     TQMPlayerApp* App;
+    TSongSession& Session;
     QLabel* Lines[4] = {};
     TStaticScoreView* ScoreView = nullptr;
-    std::unique_ptr<TMidiFileBuf> Events;
-    TMusicScore* Score = nullptr;   // owned unless it is the welcome score
-    bool Playing = false;
     bool PlayPending = false;
     TQtMidiNotifyTarget Notify{this};
 };

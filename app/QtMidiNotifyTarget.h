@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "mididev/MidiManager.h"
+#include "session/SongSession.h"
 
 class TPlayerEvents {
 public:

@@ -2,9 +2,10 @@
 //
 //   qmplayer [FILE] [/play] [/close] [--snapshot OUT.png] [--quit-after MS]
 //
-// --snapshot writes a picture of the main window once it is shown and
-// --quit-after closes the program after that many milliseconds, so that the
-// program can run without a display (QT_QPA_PLATFORM=offscreen).
+// --quit-after closes the program after that many milliseconds and
+// --snapshot writes a picture of the main window right before that (half a
+// second after show without --quit-after), so that the program can run
+// without a display (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
 #include <QScreen>
 #include <QTimer>
@@ -123,16 +124,20 @@ int main(int argc, char** argv)
         frame->move(screen.x() + (screen.width() - size.width()) / 2, screen.y() + (screen.height() - size.height()) / 2);
         frame->show();
 
-        if (!run.Snapshot.isEmpty() || offscreen) {
-            const int at = run.QuitAfterMs >= 0 ? std::max(0, run.QuitAfterMs - 100) : 500;
-            QTimer::singleShot(at, frame, [frame, run] { WriteSnapshot(frame, run.Snapshot); });
-        }
-        if (run.QuitAfterMs >= 0)
-            QTimer::singleShot(run.QuitAfterMs, frame, [frame] {
+        // The picture is taken in the quit path itself, so that it always
+        // comes before the end; without a quit time, half a second after show.
+        const bool picture = !run.Snapshot.isEmpty() || offscreen;
+        if (run.QuitAfterMs >= 0) {
+            QTimer::singleShot(run.QuitAfterMs, Qt::PreciseTimer, frame, [frame, run, picture] {
+                if (picture)
+                    WriteSnapshot(frame, run.Snapshot);
                 frame->CmExit();
                 // Also leaves a message box that may still be open.
                 QCoreApplication::exit(0);
             });
+        } else if (picture) {
+            QTimer::singleShot(500, Qt::PreciseTimer, frame, [frame, run] { WriteSnapshot(frame, run.Snapshot); });
+        }
         result = application.exec();
         app.Terminate();
     }

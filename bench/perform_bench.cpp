@@ -50,6 +50,25 @@ void BM_PerformLargeSong(benchmark::State& state)
 }
 BENCHMARK(BM_PerformLargeSong)->Unit(benchmark::kMillisecond);
 
+// What opening the song costs after loading: the whole-score audit, then
+// the performance into the play buffer.
+void BM_AuditAndPerformLargeSong(benchmark::State& state)
+{
+    TMusicScore& score = LargeScore();
+    TMidiFileBuf events(PlayBufferGrowBy);
+    events.Allocate(PlayBufferBlocks);
+    TScoreMidiPlayer player;
+    for (auto _ : state) {
+        AuditScore(&score, true);
+        player.Attach(&score);
+        player.Perform(events);
+        benchmark::ClobberMemory();
+    }
+    state.counters["items"] = double(int64_t(LargeSongStaves) * LargeSongItemsPerStaff);
+    state.counters["events"] = events.EventCount();
+}
+BENCHMARK(BM_AuditAndPerformLargeSong)->Unit(benchmark::kMillisecond);
+
 // One iteration is one play-display update: SeekTo on all 64 cursors with the
 // position 20 ms of song time later than the one before. Ticks per step follow
 // the song's average tempo.

@@ -104,6 +104,12 @@ public:
     int LayerWithNext = 0;
     uint8_t Color = 0;
     uint8_t Lines = 5;
+    // Display only, not part of the song file: a percussion staff shows a
+    // neutral clef, no key and no accidentals; cymbals have x heads.
+    bool Percussion = false;
+
+    // On a percussion staff, heads at these positions (hi-hats and cymbals) are x.
+    static bool IsCrossHeadPosition(int position) { return position <= -4 || position == 5; }
 
 private:
     int ItemDuration(int index) const;

@@ -1,6 +1,7 @@
 // Drawing of note heads with their accessories, and of chords.
 #include "model/ChordData.h"
 #include "model/MusicNote.h"
+#include "model/MusicStaff.h"
 #include "render/ItemDraw.h"
 #include "render/MusicFonts.h"
 #include "render/StaffDrawInfo.h"
@@ -47,7 +48,17 @@ void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord&
     x += shifted * w;
     const int ap = p < 0 ? -p : p;
     if (ap > 5 && !note.HasNoLedgerLines()) f.DrawLedgerLines(x - w / 4 - 1, p, w + 2 * (w / 4) + 2);
-    f.DrawGlyph(head, x, p);
+    const TMusicStaff* staff = info.GetStaff();
+    if (staff && staff->Percussion && TMusicStaff::IsCrossHeadPosition(p)) {
+        // x head of a hi-hat or cymbal.
+        const int y = f.PosY(p), h = f.GetStaffSpace() / 2;
+        for (int d = 0; d < 2; ++d) {
+            f.PixelLine(x + d, y - h, x + w - 1 + d - 1, y + h);
+            f.PixelLine(x + d, y + h, x + w - 1 + d - 1, y - h);
+        }
+    } else {
+        f.DrawGlyph(head, x, p);
+    }
     const int sign = note.GetStemSign();
     if (note.HasOwnStem() && !note.IsStemHidden()) {
         if (sign < 0)

@@ -14,8 +14,8 @@
 #include "model/StaffAudit.h"
 #include "model/StaffRange.h"
 #include "model/StaffUtl.h"
+#include "model/TempoData.h"
 #include "model/TimeSignatureData.h"
-#include "model/TransposeNtnIdx.h"
 #include "smfimport/ImportContext.h"
 #include "smfimport/ImportEdit.h"
 #include "smfimport/ImportFormatSteps.h"
@@ -24,6 +24,8 @@ namespace {
 
 constexpr int BassClefThreshold = 8;
 constexpr int BassClefShift = -12;
+// Tempo changes closer than this keep only their last mark.
+constexpr int TempoMarkTicks = 192;
 
 struct TPlacedItem {
     int64_t Ticks = 0;
@@ -70,6 +72,10 @@ void CopySignatures(TMusicStaff& staff, const std::vector<TPlacedItem>& signatur
 
 void PlaceClef(TMusicStaff& staff)
 {
+    if (staff.Percussion) {
+        staff.InsertItem(new TClefData(ClefTreble), 1);
+        return;
+    }
     long long sum = 0;
     for (const TNotatedItem* item : staff.ItemList())
         if (item->IsPitched())
@@ -80,18 +86,46 @@ void PlaceClef(TMusicStaff& staff)
         ShiftPositions(TStaffRange(&staff, 0, staff.LastIndex()), BassClefShift);
 }
 
-// Every note renamed under the key in force, then redundant accidentals dropped.
+// Notes are spelled by the key in force when they are made; what is left is
+// to drop the accidentals the key and the bar give. (Renaming by a transposition
+// of 0 would turn six sharps into six flats.)
 void RenameNotes(TMusicStaff& staff)
 {
-    TTransposeNtnIdx idx(&staff, 0, 0);
-    for (;;) {
-        idx.ApplyHere();
-        if (!idx.CanStep(1))
-            break;
-        idx.Next();
-    }
     ResolveStaffAccidentals(staff, false);
     AuditStaff(&staff);
+}
+
+// Tempo marks: one per beat at most (the last one), none that repeats the
+// tempo in force, each before the note sounding at its time.
+void CopyTempos(TMusicStaff& staff, const std::vector<TPlacedItem>& tempos)
+{
+    int index = 1;
+    int64_t ticks = 0;
+    int inForce = 0;
+    for (size_t k = 0; k < tempos.size(); ++k) {
+        const TPlacedItem& placed = tempos[k];
+        if (k + 1 < tempos.size() && tempos[k + 1].Ticks / TempoMarkTicks == placed.Ticks / TempoMarkTicks)
+            continue;
+        const auto& tempo = *static_cast<const TTempoData*>(placed.Item);
+        if (tempo.GetTempo() == inForce)
+            continue;
+        if (staff.FreeRoom() < TSMFImportContext::MinFreeRoom)
+            break;
+        inForce = tempo.GetTempo();
+        while (index < staff.LastIndex()) {
+            const TNotatedItem* here = staff.ItemAt(index);
+            if (here->IsSongNote()) {
+                if (ticks + here->GetPlayDuration() > placed.Ticks)
+                    break;
+                ticks += here->GetPlayDuration();
+            }
+            ++index;
+        }
+        auto* copy = new TTempoData(tempo.GetTempo(), tempo.GetBase());
+        copy->CopyAttributes(tempo);
+        staff.InsertItem(copy, index);
+        ++index;
+    }
 }
 
 bool IsLyricsStaff(const TMusicStaff& staff) { return std::strcmp(staff.Group, "Lyrics") == 0; }
@@ -99,7 +133,7 @@ bool IsLyricsStaff(const TMusicStaff& staff) { return std::strcmp(staff.Group, "
 } // namespace
 
 void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const TSMFImportInstructions& instructions,
-                         TLongTaskProgress* progress)
+                         TLongTaskProgress* progress, bool withTempos)
 {
     const bool isConductor = &staff == &conductor;
     if (IsCancelRequested(progress))
@@ -111,6 +145,12 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const
     }
     RemoveSameTimeDuplicates(staff);
 
+    // Keys before time signatures, so that a key stands first where both change.
+    if (IsCancelRequested(progress))
+        return;
+    if (!isConductor && !staff.Percussion && staff.CountItemsOfType(ItemKey) == 0)
+        CopySignatures(staff, ItemsOfType(conductor, ItemKey));
+
     if (IsCancelRequested(progress))
         return;
     const std::vector<TPlacedItem> times = ItemsOfType(conductor, ItemTimeSig);
@@ -118,11 +158,9 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const
         CopySignatures(staff, times);
     else if (staff.CountItemsOfType(ItemTimeSig) == 0)
         staff.InsertItem(new TTimeSignatureData(4, 2), 1);
-
-    if (IsCancelRequested(progress))
-        return;
-    if (!isConductor && staff.CountItemsOfType(ItemKey) == 0)
-        CopySignatures(staff, ItemsOfType(conductor, ItemKey));
+    if (withTempos)
+        CopyTempos(staff, ItemsOfType(conductor, ItemTempo));
+    DropRepeatedSignatures(staff);
 
     if (IsCancelRequested(progress))
         return;
@@ -131,6 +169,7 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const
     if (IsCancelRequested(progress))
         return;
     InsertImportBarLines(staff);
+    OrderSignatures(staff);
 
     if (IsCancelRequested(progress))
         return;
@@ -154,6 +193,12 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const
 
     if (IsCancelRequested(progress))
         return;
+    if (staff.Percussion) {
+        // Drums show no accidentals.
+        ResolveStaffAccidentals(staff, false);
+        AuditStaff(&staff);
+        return;
+    }
     RenameNotes(staff);
 }
 
@@ -192,7 +237,7 @@ void FormatImportedScore(TMusicScore& score, const TSMFImportInstructionList& in
         const TSMFImportInstructions own =
             channelStaves < instructions.size() ? instructions[channelStaves] : TSMFImportInstructions{};
         ++channelStaves;
-        FormatImportedStaff(staff, *conductor, own, progress);
+        FormatImportedStaff(staff, *conductor, own, progress, s == 0);
         const TStaffRange all(&staff, 0, staff.LastIndex());
         const int upper = std::min(GetBeamExtreme(all, 1), s == 0 ? -14 : -10);
         const int lower = std::max(GetBeamExtreme(all, -1), 10);

@@ -13,6 +13,7 @@ class TMusicStaff;
 // and adds the conductor staff back at the end.
 void FormatImportedScore(TMusicScore& score, const TSMFImportInstructionList& instructions,
                          TLongTaskProgress* progress);
-// Each step is skipped once the user cancelled.
+// Each step is skipped once the user cancelled. withTempos: the conductor's
+// tempo marks are copied in (the top staff).
 void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const TSMFImportInstructions& instructions,
-                         TLongTaskProgress* progress);
+                         TLongTaskProgress* progress, bool withTempos = false);

@@ -27,6 +27,19 @@ bool StopsTheWalk(const TSongNote& note)
            !CanContinue(&note);
 }
 
+// Where a bar line before item i goes: in front of the signatures and marks
+// that stand before it, so that they follow the bar line.
+int BarLineIndex(const TMusicStaff& staff, int i)
+{
+    while (i > 1) {
+        const TNotatedItem* before = staff.ItemAt(i - 1);
+        if (before->IsSongNote() || before->GetItemType() == ItemBarLine)
+            break;
+        --i;
+    }
+    return i;
+}
+
 } // namespace
 
 void InsertImportBarLines(TMusicStaff& staff)
@@ -41,7 +54,15 @@ void InsertImportBarLines(TMusicStaff& staff)
         const int type = item->GetItemType();
         if (type == ItemTimeSig) {
             // At the start of a bar it starts a bar of its length; inside a
-            // bar it ends that bar here.
+            // bar it ends that bar here. Either way a bar line stands before it.
+            if (filled > 0) {
+                if (!CanInsertItem(staff)) {
+                    stopped = true;
+                    break;
+                }
+                staff.InsertItem(new TBarLineData(BarSingle), BarLineIndex(staff, i));
+                ++i;
+            }
             barTicks = BarTicksOf(item);
             filled = 0;
             ++i;
@@ -65,7 +86,7 @@ void InsertImportBarLines(TMusicStaff& staff)
                 stopped = true;
                 break;
             }
-            staff.InsertItem(new TBarLineData(BarSingle), i);
+            staff.InsertItem(new TBarLineData(BarSingle), BarLineIndex(staff, i));
             filled = 0;
             ++i;
             continue;

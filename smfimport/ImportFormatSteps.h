@@ -14,3 +14,8 @@ void TidyTiesAndRests(TMusicStaff& staff, const TSMFImportInstructions& instruct
 void MergeBarRests(TMusicStaff& staff);
 // Beam groups of flagged notes per beat, then of consecutive grace notes. One audit at the end.
 void BeamByBeats(TMusicStaff& staff, const TSMFImportInstructions& instructions);
+// Keys and time signatures equal to the ones in force are deleted. No audit.
+void DropRepeatedSignatures(TMusicStaff& staff);
+// Between two notes: bar line, clef, key, time signature, then the rest in
+// their order. The staff is audited when anything moved.
+void OrderSignatures(TMusicStaff& staff);

@@ -1,5 +1,6 @@
 #include "smfimport/ImportInstructions.h"
 
+#include "smfimport/DrumMap.h"
 #include "smfimport/SMFData.h"
 
 namespace {
@@ -13,6 +14,12 @@ void AddCandidate(const TSMFTrackData& track, int trackIndex, uint16_t mask, int
     TSMFImportInstructions in;
     in.Track = static_cast<uint8_t>(trackIndex);
     in.ChannelMask = mask;
+    // A drum part stays one staff.
+    if (mask == (1u << DrumChannel)) {
+        in.Options |= ImportPercussion;
+        instructions.push_back(in);
+        return;
+    }
     const int span = track.Events.GetMaxSpan(mask);
     if (span <= spanLimit) {
         instructions.push_back(in);

@@ -8,6 +8,7 @@ class TSMFData;
 
 // Option bits of an instruction.
 enum TSMFImportOption : int {
+    ImportPercussion = 1 << 0,   // a drum staff: GM drums on their lines, never split
     ImportRebuildBeams = 1 << 2,
     ImportCompoundBeats = 1 << 3,
 };

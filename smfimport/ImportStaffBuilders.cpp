@@ -66,8 +66,10 @@ std::unique_ptr<TMusicStaff> MakeConductorStaff(TSMFImportContext& context)
             break;
         case EventTimeSignature:
             // A signature without beats would make bars of no length.
-            if (e.GetBeats() > 0)
+            if (e.GetBeats() > 0) {
                 context.AddItemAt(e.Time, new TTimeSignatureData(e.GetBeats(), e.GetBeatUnitPower()));
+                context.AddMeter(e.GetBeats(), e.GetBeatUnitPower());
+            }
             break;
         case EventKeySignature:
             context.AddKey(e.Time, e.GetKey());
@@ -89,12 +91,14 @@ std::unique_ptr<TMusicStaff> MakeChannelStaff(TSMFImportContext& context, const 
     if (!track)
         return staff;
     NameStaffFromTrack(*staff, *track);
+    staff->Percussion = (instructions.Options & ImportPercussion) != 0;
     const TMidiFileBuf& events = track->Events;
     const int32_t count = events.EventCount();
     for (int32_t i = 0; i < count && !context.IsCancelled() && context.HasRoom(); ++i) {
         const TMidiSongEvent& e = events.EventAt(i);
         if (e.GetType() == EventKeySignature) {
-            context.AddKey(e.Time, e.GetKey());
+            if (!staff->Percussion)
+                context.AddKey(e.Time, e.GetKey());
             continue;
         }
         if (!e.IsMessage() || !(instructions.ChannelMask & (1u << e.GetChannel())))
@@ -117,5 +121,6 @@ std::unique_ptr<TMusicStaff> MakeChannelStaff(TSMFImportContext& context, const 
             break;
         }
     }
+    context.FinishHeldNotes();
     return staff;
 }

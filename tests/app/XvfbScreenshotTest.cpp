@@ -36,27 +36,21 @@ TEST(XvfbScreenshotTest, MainWindowWhileASongPlays)
     const QString shot = QStringLiteral(QM_TEST_OUTPUT_DIR "/xvfb-playing.png");
     QFile::remove(shot);
 
-    // A loaded machine may start the X server or the player late; a run
-    // that wrote no picture is tried again.
-    QByteArray out;
-    int exitCode = -1;
-    for (int attempt = 0; attempt < 3 && !out.contains("qmplayer: snapshot written to"); ++attempt) {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QMPLAYER_MIDI_OUTPUT"), QStringLiteral("QMPlayer Capture"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral(QM_TEST_OUTPUT_DIR "/xvfb-config"));
-        process.setProcessEnvironment(env);
-        process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                                player, QStringLiteral("--snapshot"), shot, QStringLiteral("--quit-after"),
-                                QStringLiteral("3500"), QStringLiteral("/play"),
-                                QStringLiteral(QM_SOURCE_DIR "/examples/ode-to-joy.qms")});
-        ASSERT_TRUE(process.waitForFinished(60000)) << "the player did not end";
-        out = process.readAllStandardOutput() + process.readAllStandardError();
-        exitCode = process.exitCode();
-        if (out.contains("could not connect to display") || out.contains("Could not load the Qt platform plugin"))
-            GTEST_SKIP() << "no X server could be started: " << out.toStdString();
-    }
+    // The player writes the picture in its quit path, so one run always gives one.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QMPLAYER_MIDI_OUTPUT"), QStringLiteral("QMPlayer Capture"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral(QM_TEST_OUTPUT_DIR "/xvfb-config"));
+    process.setProcessEnvironment(env);
+    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"), player,
+                            QStringLiteral("--snapshot"), shot, QStringLiteral("--quit-after"), QStringLiteral("3500"),
+                            QStringLiteral("/play"), QStringLiteral(QM_SOURCE_DIR "/examples/ode-to-joy.qms")});
+    ASSERT_TRUE(process.waitForFinished(60000)) << "the player did not end";
+    const QByteArray out = process.readAllStandardOutput() + process.readAllStandardError();
+    const int exitCode = process.exitCode();
+    if (out.contains("could not connect to display") || out.contains("Could not load the Qt platform plugin"))
+        GTEST_SKIP() << "no X server could be started: " << out.toStdString();
     EXPECT_EQ(exitCode, 0) << out.toStdString();
     EXPECT_TRUE(out.contains("qmplayer: snapshot written to")) << out.toStdString();
     EXPECT_FALSE(out.contains("Play Failed")) << out.toStdString();

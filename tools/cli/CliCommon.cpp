@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include "model/LongTaskProgress.h"
-#include "smfimport/OpenMidiFile.h"
 
 const char* const CliUsage =
     "usage: qmplayer-cli <command> [options] FILE [OUT]\n"
@@ -17,8 +16,10 @@ const char* const CliUsage =
     "  events FILE          the performance's event list as JSON\n"
     "  seek FILE T1 [T2 ...]  play positions at times in ticks\n"
     "  export-midi FILE OUT.mid  the performance as a Standard MIDI File\n"
+    "  export-musicxml FILE OUT.musicxml  the score as MusicXML\n"
     "  render FILE OUT.wav [--soundfont PATH] [--rate 44100]  offline WAV\n"
-    "  play FILE [--device N | --capture OUT.tsv] [--list-devices]  live play\n"
+    "  play FILE [--device N|NAME | --capture OUT.tsv] [--list-devices]\n"
+    "       [--from-bar N | --from-tick T]  live play\n"
     "  snapshot FILE OUT.png|OUT.svg [--width W] [--height H] [--zoom N] [--at TICKS]\n"
     "options:\n"
     "  --help               this text\n"
@@ -53,15 +54,6 @@ bool SplitCliArgs(const std::vector<std::string>& args, const std::vector<std::s
     return true;
 }
 
-bool IsMidiFileName(const std::string& path)
-{
-    if (path.size() < 4)
-        return false;
-    std::string ext = path.substr(path.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".mid" || ext == ".rmi" || ext == ".kar";
-}
-
 namespace {
 
 // The progress of a long import as one line on stderr, shown only on a terminal.
@@ -91,83 +83,71 @@ private:
     bool Printed = false;
 };
 
-// The player's play buffer: 16 blocks, growing by 16.
+} // namespace
 
-TCliSong LoadCliMidiSong(const std::string& path)
+void TCliUi::ShowMessage(const std::string& text, const std::string& caption, TSessionIcon)
 {
-    TCliSong song;
-    song.PlayBuffer = std::make_unique<TMidiFileBuf>(CliPlayBufferGrowBy);
-    song.PlayBuffer->Allocate(CliPlayBufferBlocks);
-    TMidiOpenResult result;
-    {
-        TCliProgress progress;
-        song.Score = OpenMidiFile(path.c_str(), *song.PlayBuffer, &progress, &result);
+    std::string line = text;
+    for (size_t p = 0; (p = line.find("\n\n", p)) != std::string::npos;)
+        line.replace(p, 2, " ");
+    for (char& c : line)
+        if (c == '\n')
+            c = ' ';
+    std::fprintf(stderr, "qmplayer-cli: %s: %s\n", caption.c_str(), line.c_str());
+}
+
+std::unique_ptr<TLongTaskProgress> TCliUi::StartLongTask() { return std::make_unique<TCliProgress>(); }
+
+namespace {
+
+bool OpenCliSong(const std::string& path, TCliSong& song, bool perform)
+{
+    TSongSession& session = song.Session;
+    const bool opened = perform ? session.Open(path) : session.Load(path);
+    const TSongOpenReport& report = session.LastOpen();
+    if (report.IsMidi) {
+        if (!opened) {
+            std::string message = report.Message.empty() ? "the import was cancelled" : report.Message;
+            std::replace(message.begin(), message.end(), '\n', ' ');
+            std::fprintf(stderr, "qmplayer-cli: %s\n", message.c_str());
+            song.ExitCode = ExitNoScore;
+            return false;
+        }
+        song.ExitCode = ExitOk;
+    } else {
+        switch (report.Info.Status) {
+        case New:
+        case Current:
+        case Older:
+            song.ExitCode = ExitOk;
+            break;
+        case ReadError:
+            if (report.Info.Limit[0])
+                std::fprintf(stderr, "qmplayer-cli: %s: loading stopped at a limit (%s), the score is incomplete\n",
+                             path.c_str(), report.Info.Limit);
+            else
+                std::fprintf(stderr, "qmplayer-cli: %s: read error, the score is incomplete\n", path.c_str());
+            song.ExitCode = ExitPartial;
+            break;
+        default:
+            static const char* const reasons[] = {"", "", "", "not a song file", "written by a newer version",
+                                                  "unsupported kind of file", "wrong product"};
+            const int s = report.Info.Status;
+            std::fprintf(stderr, "qmplayer-cli: %s: %s (load status %d)\n", path.c_str(),
+                         s >= 3 && s <= 6 ? reasons[s] : "cannot be loaded", s);
+            song.ExitCode = ExitNoScore;
+            return false;
+        }
+        if (!opened)
+            return false;
     }
-    if (!song.Score) {
-        std::string message = result.Message.empty() ? "the import was cancelled" : result.Message;
-        std::replace(message.begin(), message.end(), '\n', ' ');
-        std::fprintf(stderr, "qmplayer-cli: %s\n", message.c_str());
-        song.PlayBuffer.reset();
-        song.Info.Status = NotAScore;
-        song.ExitCode = ExitNoScore;
-        return song;
-    }
-    std::snprintf(song.Info.Product, sizeof song.Info.Product, "Standard MIDI File");
-    song.Info.FormatVersion = ScoreFormatVersion;
-    song.Info.Status = Current;
-    song.ExitCode = ExitOk;
-    return song;
+    if (perform && report.Overflowed)
+        std::fprintf(stderr, "qmplayer-cli: Midi Data Overflow Detected. Not all of the song will play.\n");
+    return true;
 }
 
 } // namespace
 
-TCliSong LoadCliSong(const std::string& path)
-{
-    if (IsMidiFileName(path))
-        return LoadCliMidiSong(path);
-    TCliSong song;
-    song.Score.reset(LoadScore(path.c_str(), song.Info));
-    switch (song.Info.Status) {
-    case New:
-    case Current:
-    case Older:
-        song.ExitCode = ExitOk;
-        break;
-    case ReadError:
-        if (song.Info.Limit[0])
-            std::fprintf(stderr, "qmplayer-cli: %s: loading stopped at a limit (%s), the score is incomplete\n",
-                         path.c_str(), song.Info.Limit);
-        else
-            std::fprintf(stderr, "qmplayer-cli: %s: read error, the score is incomplete\n", path.c_str());
-        song.ExitCode = ExitPartial;
-        break;
-    default:
-        static const char* const reasons[] = {"", "", "", "not a song file", "written by a newer version",
-                                              "unsupported kind of file", "wrong product"};
-        const int s = song.Info.Status;
-        std::fprintf(stderr, "qmplayer-cli: %s: %s (load status %d)\n", path.c_str(),
-                     s >= 3 && s <= 6 ? reasons[s] : "cannot be loaded", s);
-        song.Score.reset();
-        song.ExitCode = ExitNoScore;
-        break;
-    }
-    return song;
-}
+bool LoadCliSong(const std::string& path, TCliSong& song) { return OpenCliSong(path, song, false); }
 
-bool PerformCliSong(const std::string& path, TPerformedSong& out)
-{
-    out.Song = LoadCliSong(path);
-    if (!out.Song.Score)
-        return false;
-    out.Player.Attach(out.Song.Score.get());
-    if (out.Song.PlayBuffer) {
-        out.Events = std::move(*out.Song.PlayBuffer);
-        out.Player.UseBufferDuration(out.Events);
-    } else {
-        out.Events.Allocate(CliPlayBufferBlocks);
-        out.Player.Perform(out.Events);
-    }
-    if (out.Events.HasOverflowed())
-        std::fprintf(stderr, "qmplayer-cli: Midi Data Overflow Detected. Not all of the song will play.\n");
-    return true;
-}
+bool PerformCliSong(const std::string& path, TCliSong& song) { return OpenCliSong(path, song, true); }

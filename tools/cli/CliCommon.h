@@ -5,10 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "fileio/ScoreLoader.h"
 #include "model/MusicScore.h"
-#include "perform/MidiFileBuf.h"
-#include "perform/ScoreMidiPlayer.h"
+#include "session/SongSession.h"
 
 constexpr int ExitOk = 0;
 constexpr int ExitOther = 1;
@@ -28,36 +26,29 @@ bool SplitCliArgs(const std::vector<std::string>& args, const std::vector<std::s
                   std::vector<std::string>& positional, std::vector<std::pair<std::string, std::string>>& options,
                   int& exitCode);
 
-// True for names ending in .mid, .rmi or .kar, compared without regard to case.
-bool IsMidiFileName(const std::string& path);
+// The song session of one command: batch mode (no questions; the command
+// prints what went wrong), progress and the MIDI manager's messages on stderr.
+class TCliUi : public TSessionUi {
+public:
+    void ShowMessage(const std::string& text, const std::string& caption, TSessionIcon icon) override;
+    std::unique_ptr<TLongTaskProgress> StartLongTask() override;
+};
 
-// A loaded song and the exit code its load status gives.
 struct TCliSong {
-    std::unique_ptr<TMusicScore> Score;
-    TScoreLoadInfo Info{};
+    TCliUi Ui;
+    TSongSession Session{&Ui, TSessionOptions{.Batch = true, .ForView = false}};
     int ExitCode = ExitOther;
-    // A MIDI file's play buffer, filled from its tracks as the player does;
-    // none for song files.
-    std::unique_ptr<TMidiFileBuf> PlayBuffer;
+
+    TMusicScore* Score() const { return Session.Score(); }
+    const TScoreLoadInfo& Info() const { return Session.LastOpen().Info; }
 };
 
-// Loads FILE as the player would; prints a diagnostic line on failure.
-TCliSong LoadCliSong(const std::string& path);
-
-// The player client's play buffer: 16 blocks, growing by 16.
-constexpr int CliPlayBufferBlocks = 16;
-constexpr int CliPlayBufferGrowBy = 16;
-
-// A song loaded and performed as the player does on opening it.
-struct TPerformedSong {
-    TCliSong Song;
-    TMidiFileBuf Events{CliPlayBufferGrowBy};
-    TScoreMidiPlayer Player;
-};
-
-// Loads FILE and fills the play buffer: a MIDI file plays its own events,
+// Reads FILE as the player would, without performing it; prints a diagnostic
+// line on failure. False when no score came back.
+bool LoadCliSong(const std::string& path, TCliSong& song);
+// Reads FILE and fills the play buffer: a MIDI file plays its own events,
 // a song file its performance. Warns on stderr when the buffer overflowed.
-bool PerformCliSong(const std::string& path, TPerformedSong& out);
+bool PerformCliSong(const std::string& path, TCliSong& song);
 
 int RunInfo(const std::vector<std::string>& args);
 int RunDump(const std::vector<std::string>& args);

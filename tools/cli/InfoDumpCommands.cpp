@@ -8,6 +8,7 @@
 #include "model/AuditNtnIdx.h"
 #include "model/ChordData.h"
 #include "model/MusicNote.h"
+#include "model/MusicScore.h"
 #include "model/MusicStaff.h"
 #include "model/RestNote.h"
 
@@ -28,43 +29,33 @@ bool TakeSingleFile(const std::vector<std::string>& args, std::string& file, int
     return true;
 }
 
-// Adds the sounding pitch to a note object and to the notes inside it.
-void AddPitches(const TNotatedItem& item, const TMidiPlayState& state, TJson& j)
-{
-    if (item.IsPitched()) {
-        j["Pitch"] = static_cast<const TMusicNote&>(item).GetPitch(state);
-        if (item.GetItemType() == ItemChord) {
-            const auto& chord = static_cast<const TChordData&>(item);
-            for (int k = 0; k < chord.GetMemberCount() && k < static_cast<int>(j["Members"].size()); ++k)
-                AddPitches(*chord.GetMember(k), state, j["Members"][k]);
-        }
-    } else if (item.GetItemType() == ItemRestChord) {
-        if (const TMusicNote* part = static_cast<const TRestChord&>(item).GetChordPart())
-            AddPitches(*part, state, j["ChordPart"]);
-    }
-}
-
 // Walks each staff with an audit cursor so that every note's pitch comes
 // from the clef, key and bar accidentals in force where it stands.
 struct TPitchWalk {
     const TMusicScore* Score = nullptr;
     int StaffIndex = -1;
+    int ItemIndex = -1;
     std::unique_ptr<TAuditNtnIdx> Cursor;
+    TMidiPlayState State;
 
-    static void Hook(const TNotatedItem& item, int staffIndex, int itemIndex, TJson& j, void* context)
+    static void Hook(const TNotatedItem& object, int staffIndex, int itemIndex, TJsonWriter& out, void* context)
     {
+        if (!object.IsPitched())
+            return;
         auto& walk = *static_cast<TPitchWalk*>(context);
         if (walk.StaffIndex != staffIndex) {
             walk.StaffIndex = staffIndex;
+            walk.ItemIndex = -1;
             walk.Cursor = std::make_unique<TAuditNtnIdx>(walk.Score->StaffAt(staffIndex));
         }
-        if (!item.IsPitched() && item.GetItemType() != ItemRestChord)
-            return;
-        walk.Cursor->GoTo(itemIndex);
-        TMidiPlayState state = walk.Cursor->GetState();
-        state.Mode = 0;   // as when performing: the transposition counts
-        state.Transposition = walk.Score->StaffAt(staffIndex)->Transposition;
-        AddPitches(item, state, j);
+        if (walk.ItemIndex != itemIndex) {
+            walk.ItemIndex = itemIndex;
+            walk.Cursor->GoTo(itemIndex);
+            walk.State = walk.Cursor->GetState();
+            walk.State.Mode = 0;   // as when performing: the transposition counts
+            walk.State.Transposition = walk.Score->StaffAt(staffIndex)->Transposition;
+        }
+        out.Field("Pitch", static_cast<const TMusicNote&>(object).GetPitch(walk.State));
     }
 };
 
@@ -76,15 +67,17 @@ int RunInfo(const std::vector<std::string>& args)
     int exitCode = ExitOk;
     if (!TakeSingleFile(args, file, exitCode))
         return exitCode;
-    TCliSong song = LoadCliSong(file);
+    TCliSong song;
+    LoadCliSong(file, song);
+    const TScoreLoadInfo& info = song.Info();
     std::printf("File: %s\n", file.c_str());
-    std::printf("Load status: %d\n", song.Info.Status);
+    std::printf("Load status: %d\n", info.Status);
     std::printf("Product: %s, format version %d, written by version %d.%02d (release %d)\n",
-                Cp1252ToUtf8(song.Info.Product).c_str(), song.Info.FormatVersion, song.Info.WriterVersion / 256,
-                song.Info.WriterVersion % 256, song.Info.WriterRelease);
-    if (!song.Score)
+                Cp1252ToUtf8(info.Product).c_str(), info.FormatVersion, info.WriterVersion / 256,
+                info.WriterVersion % 256, info.WriterRelease);
+    if (!song.Score())
         return song.ExitCode;
-    const TMusicScore& score = *song.Score;
+    const TMusicScore& score = *song.Score();
     std::printf("Title: %s\n", Cp1252ToUtf8(score.Title).c_str());
     std::printf("Author: %s\n", Cp1252ToUtf8(score.Author).c_str());
     std::printf("Copyright: %s\n", Cp1252ToUtf8(score.Copyright1).c_str());
@@ -106,20 +99,11 @@ int RunDump(const std::vector<std::string>& args)
     int exitCode = ExitOk;
     if (!TakeSingleFile(args, file, exitCode))
         return exitCode;
-    TCliSong song = LoadCliSong(file);
-    TJson out;
-    out["load"] = LoadInfoJson(song.Info);
-    if (song.Score) {
-        out["score"] = ScoreJson(*song.Score);
-        TJson staves = TJson::array();
-        TPitchWalk walk;
-        walk.Score = song.Score.get();
-        for (int i = 0; i < song.Score->StaffCount(); ++i)
-            staves.push_back(StaffJson(*song.Score->StaffAt(i), i, TPitchWalk::Hook, &walk));
-        out["staves"] = staves;
-    }
-    const std::string text = out.dump(2) + "\n";
-    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    TCliSong song;
+    LoadCliSong(file, song);
+    TPitchWalk walk;
+    walk.Score = song.Score();
+    if (!WriteDumpJson(stdout, song.Info(), song.Score(), TPitchWalk::Hook, &walk) || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "qmplayer-cli: cannot write the output\n");
         return ExitOther;
     }

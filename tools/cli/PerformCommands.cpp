@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "CliCommon.h"
+#include "model/MusicScore.h"
 #include "perform/MidiFileBuf.h"
-#include "perform/MidiFileExport.h"
 #include "perform/ScoreMidiPlayer.h"
 
 namespace {
@@ -51,17 +51,17 @@ int RunEvents(const std::vector<std::string>& args)
         return exitCode;
     if (positional.size() != 1)
         return CliUsageError(positional.empty() ? "no FILE given" : "too many arguments");
-    TPerformedSong song;
+    TCliSong song;
     if (!PerformCliSong(positional[0], song))
-        return song.Song.ExitCode;
+        return song.ExitCode;
 
-    const TMidiFileBuf& events = song.Events;
+    const TMidiFileBuf& events = song.Session.Events();
     const int32_t count = events.EventCount();
     std::string text;
     text.reserve(64 + size_t(count) * 28);
     char line[96];
     std::snprintf(line, sizeof line, "{\"TotalMs\": %u, \"Overflow\": %s, \"Count\": %d, \"Events\": [",
-                  song.Player.GetTotalMs(), events.HasOverflowed() ? "true" : "false", count);
+                  song.Session.Player().GetTotalMs(), events.HasOverflowed() ? "true" : "false", count);
     text += line;
     for (int32_t i = 0; i < count; ++i) {
         const TMidiSongEvent& e = events.EventAt(i);
@@ -70,7 +70,7 @@ int RunEvents(const std::vector<std::string>& args)
         text += line;
     }
     text += "]}\n";
-    return WriteOut(text) ? song.Song.ExitCode : ExitOther;
+    return WriteOut(text) ? song.ExitCode : ExitOther;
 }
 
 int RunSeek(const std::vector<std::string>& args)
@@ -88,14 +88,14 @@ int RunSeek(const std::vector<std::string>& args)
             return CliUsageError("not a time in ticks: '" + positional[i] + "'");
         times.push_back(t);
     }
-    TPerformedSong song;
+    TCliSong song;
     if (!PerformCliSong(positional[0], song))
-        return song.Song.ExitCode;
+        return song.ExitCode;
 
     // As when play starts: the score is attached again before positions are asked for.
-    TScoreMidiPlayer& player = song.Player;
-    player.Attach(song.Song.Score.get());
-    const int staves = song.Song.Score->StaffCount();
+    TScoreMidiPlayer& player = song.Session.Player();
+    player.Attach(song.Score());
+    const int staves = song.Score()->StaffCount();
     std::string text;
     char part[64];
     for (int32_t t : times) {
@@ -109,7 +109,7 @@ int RunSeek(const std::vector<std::string>& args)
         }
         text += "]}\n";
     }
-    return WriteOut(text) ? song.Song.ExitCode : ExitOther;
+    return WriteOut(text) ? song.ExitCode : ExitOther;
 }
 
 int RunExportMidi(const std::vector<std::string>& args)
@@ -120,12 +120,13 @@ int RunExportMidi(const std::vector<std::string>& args)
         return exitCode;
     if (positional.size() != 2)
         return CliUsageError(positional.size() < 2 ? "FILE and OUT.mid are needed" : "too many arguments");
-    TPerformedSong song;
+    TCliSong song;
     if (!PerformCliSong(positional[0], song))
-        return song.Song.ExitCode;
-    if (!WriteMidiFile(song.Events, positional[1].c_str())) {
-        std::fprintf(stderr, "qmplayer-cli: %s: cannot be written\n", positional[1].c_str());
+        return song.ExitCode;
+    std::string error;
+    if (!song.Session.ExportMidi(positional[1], &error)) {
+        std::fprintf(stderr, "qmplayer-cli: %s\n", error.c_str());
         return ExitOther;
     }
-    return song.Song.ExitCode;
+    return song.ExitCode;
 }

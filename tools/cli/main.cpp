@@ -6,12 +6,14 @@
 
 #include "CliCommon.h"
 #include "PerformCommands.h"
-#include "SnapshotCommand.h"
+#include "SnapshotLauncher.h"
 #include "SoundCommands.h"
 
 #ifndef QM_VERSION
 #define QM_VERSION "0.0.0"
 #endif
+
+int RunExportMusicXml(const std::vector<std::string>& args);
 
 namespace {
 
@@ -28,7 +30,8 @@ const TCommand Commands[] = {
     {"export-midi", RunExportMidi},
     {"render", RunRender},
     {"play", RunPlay},
-    {"snapshot", RunSnapshot},
+    {"snapshot", RunSnapshotHelper},
+    {"export-musicxml", RunExportMusicXml},
 };
 
 } // namespace

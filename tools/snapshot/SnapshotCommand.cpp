@@ -1,4 +1,4 @@
-// qmplayer-cli snapshot FILE OUT.png|OUT.svg [--width W] [--height H] [--zoom N] [--at TICKS]
+// snapshot FILE OUT.png|OUT.svg [--width W] [--height H] [--zoom N] [--at TICKS]
 #include "SnapshotCommand.h"
 
 #include <QGuiApplication>
@@ -11,8 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "CliCommon.h"
-#include "model/StaffAudit.h"
+#include "tools/cli/CliCommon.h"
 #include "platform/qt/MusicFontLoader.h"
 #include "platform/qt/QtDeviceContext.h"
 #include "render/ScoreViewState.h"
@@ -67,15 +66,11 @@ int RunSnapshot(const std::vector<std::string>& args)
     const std::string ext = LowerExtension(out);
     if (ext != ".png" && ext != ".svg") return CliUsageError("OUT must end in .png or .svg");
 
-    TCliSong song = LoadCliSong(file);
-    if (!song.Score) return song.ExitCode;
-    TMusicScore* score = song.Score.get();
-    // As the player opens them: a song file numbers every fifth bar, a MIDI
-    // import keeps the interval it was given.
-    if (!IsMidiFileName(file)) {
-        AuditScore(score, true);
-        if (score->MeasureNumberStyle != 0) score->MeasureNumberInterval = 5;
-    }
+    // As the player's view shows the song.
+    TCliSong song;
+    song.Session.SetOptions(TSessionOptions{.Batch = true, .ForView = true});
+    if (!LoadCliSong(file, song)) return song.ExitCode;
+    TMusicScore* score = song.Score();
 
     if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;

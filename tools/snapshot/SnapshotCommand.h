@@ -1,4 +1,4 @@
-// qmplayer-cli snapshot: the player's client area for a song, as PNG or SVG.
+// The snapshot command: the player's client area for a song, as PNG or SVG.
 #pragma once
 
 #include <string>

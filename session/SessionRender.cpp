@@ -1,0 +1,11 @@
+// The offline render of the play buffer into a WAV file.
+#include "mididev/OfflineRender.h"
+#include "session/SongSession.h"
+
+TOfflineRenderResult TSongSession::RenderWav(const TOfflineRenderRequest& request)
+{
+    TOfflineRenderResult result = RenderToWav(*PlayBuffer, request);
+    if (!result.Ok)
+        result.Error = "rendering " + request.WavPath + " failed" + (result.Error.empty() ? "" : ": " + result.Error);
+    return result;
+}
