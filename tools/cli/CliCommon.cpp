@@ -122,7 +122,11 @@ bool OpenCliSong(const std::string& path, TCliSong& song, bool perform)
             song.ExitCode = ExitOk;
             break;
         case ReadError:
-            std::fprintf(stderr, "qmplayer-cli: %s: read error, the score is incomplete\n", path.c_str());
+            if (report.Info.Limit[0])
+                std::fprintf(stderr, "qmplayer-cli: %s: loading stopped at a limit (%s), the score is incomplete\n",
+                             path.c_str(), report.Info.Limit);
+            else
+                std::fprintf(stderr, "qmplayer-cli: %s: read error, the score is incomplete\n", path.c_str());
             song.ExitCode = ExitPartial;
             break;
         default:
