@@ -8,6 +8,8 @@
 #include "app/BusyCursor.h"
 #include "app/PlayerClient.h"
 #include "app/PlayerFrame.h"
+#include "app/dialogs/PlayFailure.h"
+#include "app/dialogs/PlayerSound.h"
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
 #include "render/StaffColorHandles.h"
@@ -23,8 +25,12 @@ public:
     {
         const TPlayerMessages::TIcon icons[] = {TPlayerMessages::NoIcon, TPlayerMessages::Information,
                                                 TPlayerMessages::Stop};
-        Messages->Show(App->Frame(), QString::fromLocal8Bit(text.c_str()), QString::fromLocal8Bit(caption.c_str()),
-                       icons[int(icon)]);
+        QString shown = QString::fromLocal8Bit(text.c_str());
+        // A failed Play says why and what to try.
+        if (text == TPlayFailure::Headline && caption == TPlayFailure::Caption)
+            shown = TPlayFailure::Text(QString::fromLocal8Bit(App->Midi().GetLibrary().LastError().c_str()),
+                                       App->Sound().UsesBuiltInSynth());
+        Messages->Show(App->Frame(), shown, QString::fromLocal8Bit(caption.c_str()), icons[int(icon)]);
     }
     bool AskYesNo(const std::string& text, const std::string& caption) override
     {
@@ -116,7 +122,8 @@ TQMPlayerApp::TQMPlayerApp(const TQMPlayerAppConfig& config)
     FileHistory.Clear();
     Welcome = MakeWelcomeScore();
     PlayOptions = TPlayerOptions{};
-    Song->UseOutput(config.OutputDevice, nullptr);
+    SoundSetup = std::make_unique<TPlayerSound>(*Song, SettingsFile);
+    SoundSetup->Load(config.OutputDevice);
     // Instance initialisation.
     SettingsFile.ReadOptions(PlayOptions);
 

@@ -27,6 +27,7 @@ class TStaffColorHandles;
 class TQMPlayerFrame;
 class TQMPlayerClient;
 class TAppSessionUi;
+class TPlayerSound;
 
 struct TQMPlayerAppConfig {
     QString SettingsPath = TPlayerSettings::DefaultPath();
@@ -89,6 +90,7 @@ public:
     TMusicScore* WelcomeScore() const { return Welcome.get(); }
     const TClientTextHeights& TextHeights() const { return Heights; }
     TPlayerOptions& Options() { return PlayOptions; }
+    TPlayerSound& Sound() { return *SoundSetup; }
     TFileHistory& History() { return FileHistory; }
     const TPlayerSettings& Settings() const { return SettingsFile; }
     TQMStatusTextStack& Status() { return StatusTexts; }
@@ -113,6 +115,7 @@ private:
     TFileHistory FileHistory{&SettingsFile};
     std::unique_ptr<TMusicScore> Welcome;
     TPlayerOptions PlayOptions;
+    std::unique_ptr<TPlayerSound> SoundSetup;
     TQMStatusTextStack StatusTexts;
     TCommandLine Arguments;
     bool CloseRequested = false;

@@ -11,6 +11,8 @@
 #include "app/MixerLauncher.h"
 #include "app/PlayerApp.h"
 #include "app/PlayerFrame.h"
+#include "app/dialogs/PlayFailure.h"
+#include "app/dialogs/PlayerSound.h"
 #include "app/dialogs/SongInfoDialog.h"
 #include "model/MusicScore.h"
 #include "platform/qt/AnsiText.h"
@@ -141,6 +143,13 @@ void TQMPlayerClient::CmPlay()
 {
     PlayPending = false;
     Session.SetAutoRepeat(App->Options().AutoRepeat);
+    std::string reason;
+    if (Session.CanPlay() && !App->Sound().BeforePlay(&reason)) {
+        App->Messages().Show(window(), TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()),
+                                                          App->Sound().UsesBuiltInSynth()),
+                             QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
+        return;
+    }
     Session.Play();
 }
 

@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -19,7 +20,11 @@
 #include "app/dialogs/FileHistoryDialog.h"
 #include "app/dialogs/HelpWindow.h"
 #include "app/dialogs/OptionsDialog.h"
+#include "app/dialogs/PlayerSound.h"
+#include "app/dialogs/SessionSoundSource.h"
 #include "app/dialogs/ToolbarListDialog.h"
+#include "model/MusicScore.h"
+#include "musicxml/MusicXmlExport.h"
 
 namespace {
 
@@ -155,6 +160,11 @@ void TQMPlayerFrame::BuildMenus()
     QAction* history = MakeAction(CmHistoryId, QStringLiteral("&History..."));
     connect(history, &QAction::triggered, this, &TQMPlayerFrame::CmHistory);
     file->addAction(history);
+    QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
+    QAction* musicXml = exportMenu->addAction(QStringLiteral("&MusicXML..."));
+    musicXml->setObjectName(QStringLiteral("cmExportMusicXml"));
+    musicXml->setStatusTip(QStringLiteral("Saves the score as a MusicXML file for other notation programs"));
+    connect(musicXml, &QAction::triggered, this, &TQMPlayerFrame::CmExportMusicXml);
     file->addSeparator();
     QAction* exit = MakeAction(CmExitId, QStringLiteral("E&xit"));
     connect(exit, &QAction::triggered, this, &TQMPlayerFrame::CmExit);
@@ -333,10 +343,34 @@ void TQMPlayerFrame::CmHistory()
     OpenByUser(QString::fromLocal8Bit(history.At(index).Name));
 }
 
+void TQMPlayerFrame::CmExportMusicXml()
+{
+    const TMusicScore* score = PlayerClient->CurrentScore();
+    if (!score) {
+        QMessageBox::information(this, QStringLiteral("Export MusicXML"),
+                                 QStringLiteral("Open a song first; then its score can be saved as MusicXML."));
+        return;
+    }
+    QString name = QString::fromLatin1(score->Title).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("score");
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export MusicXML"),
+                                                      name + QStringLiteral(".musicxml"),
+                                                      QStringLiteral("MusicXML files (*.musicxml *.xml)"));
+    if (path.isEmpty())
+        return;
+    std::string error;
+    if (!ExportMusicXml(*score, path.toLocal8Bit().toStdString(), &error))
+        QMessageBox::warning(this, QStringLiteral("Export MusicXML"), QString::fromLocal8Bit(error.c_str()));
+}
+
 void TQMPlayerFrame::CmOptions()
 {
-    TOptionsDialog dialog(this, App->Options());
-    dialog.exec();
+    TSessionSoundSource source(App->Session());
+    TSoundOptions sound = App->Sound().Options();
+    TOptionsDialog dialog(this, App->Options(), sound, source);
+    if (dialog.exec() == QDialog::Accepted)
+        App->Sound().Change(sound);
 }
 
 void TQMPlayerFrame::CmToolbars()

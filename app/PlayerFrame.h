@@ -77,6 +77,7 @@ public:
 public slots:
     void CmOpen();
     void CmHistory();
+    void CmExportMusicXml();
     void CmOptions();
     void CmToolbars();
     void CmHelp();

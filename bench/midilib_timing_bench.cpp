@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "midilib/QMMidiLib.h"
+#include "qmmidi/QMMidiLib.h"
 #include "mididev/MidiNotifyQueue.h"
 #include "perform/MidiFileBuf.h"
 

@@ -22,5 +22,6 @@ bool TMidiDeviceList::GetOutDeviceCaps(int id, TMidiOutDeviceCaps& caps) const
     raw.Name[sizeof raw.Name - 1] = 0;
     caps.Name = raw.Name;
     caps.CachesPatches = (raw.Support & QM_MIDI_CAPS_CACHE) != 0;
+    caps.Technology = raw.Technology;
     return true;
 }

@@ -11,6 +11,7 @@ class TMidiLibrary;
 struct TMidiOutDeviceCaps {
     std::string Name;
     bool CachesPatches = false;
+    int Technology = 0;   // QM_MIDI_TECH_*
 };
 
 class TMidiDeviceList {

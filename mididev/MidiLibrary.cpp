@@ -78,6 +78,15 @@ bool TMidiLibrary::Bind()
     BindOne(m, "QMSetSoundFont", Ext.SetSoundFont);
     BindOne(m, "QMGetLastError", Ext.GetLastError);
     BindOne(m, "QMOfflineFrames", Ext.OfflineFrames);
+    BindOne(m, "QMSetSynthOptions", Ext.SetSynthOptions);
+    BindOne(m, "QMFindSoundFont", Ext.FindSoundFont);
+    BindOne(m, "QMAudioDrivers", Ext.AudioDrivers);
+    BindOne(m, "QMRenderOpen", Ext.RenderOpen);
+    BindOne(m, "QMRenderLoad", Ext.RenderLoad);
+    BindOne(m, "QMRenderStep", Ext.RenderStep);
+    BindOne(m, "QMRenderFrames", Ext.RenderFrames);
+    BindOne(m, "QMRenderStop", Ext.RenderStop);
+    BindOne(m, "QMRenderClose", Ext.RenderClose);
     return true;
 }
 

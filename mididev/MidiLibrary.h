@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "midilib/QMMidiLib.h"
+#include "qmmidi/QMMidiLib.h"
 
 // The 25 exports, in the order they are bound.
 struct TMidiLibFunctions {
@@ -47,6 +47,15 @@ struct TMidiLibExtras {
     decltype(&::QMSetSoundFont) SetSoundFont = nullptr;
     decltype(&::QMGetLastError) GetLastError = nullptr;
     decltype(&::QMOfflineFrames) OfflineFrames = nullptr;
+    decltype(&::QMSetSynthOptions) SetSynthOptions = nullptr;
+    decltype(&::QMFindSoundFont) FindSoundFont = nullptr;
+    decltype(&::QMAudioDrivers) AudioDrivers = nullptr;
+    decltype(&::QMRenderOpen) RenderOpen = nullptr;
+    decltype(&::QMRenderLoad) RenderLoad = nullptr;
+    decltype(&::QMRenderStep) RenderStep = nullptr;
+    decltype(&::QMRenderFrames) RenderFrames = nullptr;
+    decltype(&::QMRenderStop) RenderStop = nullptr;
+    decltype(&::QMRenderClose) RenderClose = nullptr;
 };
 
 class TMidiLibrary {

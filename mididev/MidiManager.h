@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mididev/MidiDeviceList.h"
 #include "mididev/MidiLibrary.h"
 #include "mididev/MidiOutDevice.h"
 #include "mididev/MidiUserMessages.h"
+#include "mididev/SoundSetup.h"
 
 class TMidiFileBuf;
 
@@ -48,6 +50,16 @@ public:
     int32_t GetSongPosition() const;
     void ResetDevices();
 
+    // The output, soundfont, audio driver, buffer and volume for the next
+    // Play (at once when nothing plays). False with the reason when the
+    // set-up cannot work; nothing changes then.
+    bool ApplySoundSetup(const TSoundSetup& setup, std::string* reason);
+    // The outputs as listed now: the built-in synthesizer first, then every
+    // device (the capture output only when asked for).
+    std::vector<TSoundOutputInfo> ListOutputs(bool includeCapture);
+    // Why the last Play or open failed; "" when nothing failed.
+    const std::string& LastError() const { return LastErrorText; }
+
     bool HasLibrary() const { return Library.IsLoaded(); }
     const TMidiLibrary& GetLibrary() const { return Library; }
     const TMidiDeviceList& Devices() const { return DeviceList; }
@@ -60,6 +72,8 @@ public:
 private:
     void LoadLibrary(const std::string& libraryName);
     void EchoOff();
+    // Port 0 becomes the named device ("" the mapper).
+    void SetPortName(const std::string& name);
     // The device id whose name is the port name: the mapper, then 0, 1, ...;
     // false when none matches.
     bool FindDeviceId(const char* name, int& id) const;
@@ -77,4 +91,8 @@ private:
     std::unique_ptr<TQMMidiInstance> Instance;
     TMidiDeviceList DeviceList{&Library};
     TMidiUserMessages* Messages = nullptr;
+    std::string LastErrorText;
+    bool EndSent = false;
+    std::string PendingPort;   // "" the mapper; applied when nothing plays
+    bool HavePendingPort = false;
 };

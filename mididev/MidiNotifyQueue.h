@@ -8,7 +8,7 @@
 #include <deque>
 #include <mutex>
 
-#include "midilib/QMMidiLib.h"
+#include "qmmidi/QMMidiLib.h"
 
 class TMidiNotifyQueue {
 public:

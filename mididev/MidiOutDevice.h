@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "midilib/QMMidiLib.h"
+#include "qmmidi/QMMidiLib.h"
 
 class TMidiLibrary;
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <set>
 
-#include "QMMidiLib.h"
+#include "qmmidi/QMMidiLib.h"
 
 namespace qmmidi {
 
@@ -98,13 +98,21 @@ std::unique_ptr<TAlsaSeqOutput> TAlsaSeqOutput::Open(uint16_t deviceId, const TA
     std::unique_ptr<TAlsaSeqOutput> out(new TAlsaSeqOutput(deviceId));
     out->Seq = OpenSeq(SND_SEQ_OPEN_OUTPUT);
     if (!out->Seq) {
-        error = "no ALSA sequencer";
+        error = "the ALSA sequencer is not available (is the snd-seq kernel module loaded?)";
         return nullptr;
     }
+    out->Name = target.Name;
+    out->DestClient = target.Client;
+    out->DestPort = target.Port;
     out->OwnPort = snd_seq_create_simple_port(out->Seq, "QMPlayer out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                               SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-    if (out->OwnPort < 0 || snd_seq_connect_to(out->Seq, out->OwnPort, target.Client, target.Port) < 0) {
-        error = "cannot connect to " + target.Name;
+    if (out->OwnPort < 0) {
+        error = std::string("cannot create an ALSA sequencer port: ") + snd_strerror(out->OwnPort);
+        return nullptr;
+    }
+    const int rc = snd_seq_connect_to(out->Seq, out->OwnPort, target.Client, target.Port);
+    if (rc < 0) {
+        error = "cannot connect to the ALSA port '" + target.Name + "': " + snd_strerror(rc);
         return nullptr;
     }
     return out;
@@ -119,7 +127,8 @@ uint16_t TAlsaSeqOutput::Send(uint32_t message, int port, int64_t idealNs)
     snd_seq_event_t ev;
     snd_seq_ev_clear(&ev);
     snd_seq_ev_set_source(&ev, OwnPort);
-    snd_seq_ev_set_subs(&ev);
+    // Straight to the port, so that a port gone away is an error here.
+    snd_seq_ev_set_dest(&ev, DestClient, DestPort);
     snd_seq_ev_set_direct(&ev);
     switch (status & 0xF0) {
     case 0x80: snd_seq_ev_set_noteoff(&ev, ch, d1, d2); break;
@@ -134,7 +143,11 @@ uint16_t TAlsaSeqOutput::Send(uint32_t message, int port, int64_t idealNs)
     const int rc = snd_seq_event_output_direct(Seq, &ev);
     if (rc == -EAGAIN)
         return QM_MIDI_NOT_READY;
-    return rc < 0 ? uint16_t(QM_MIDI_ERROR) : uint16_t(QM_MIDI_OK);
+    if (rc < 0) {
+        SetLastError("the ALSA port '" + Name + "' is gone: " + snd_strerror(rc));
+        return QM_MIDI_ERROR;
+    }
+    return QM_MIDI_OK;
 }
 
 } // namespace qmmidi

@@ -34,6 +34,9 @@ private:
 
     snd_seq_t* Seq = nullptr;
     int OwnPort = -1;
+    std::string Name;
+    int DestClient = 0;
+    int DestPort = 0;
 };
 
 } // namespace qmmidi

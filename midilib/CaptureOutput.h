@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "OutputDevice.h"
-#include "QMMidiLib.h"
+#include "qmmidi/QMMidiLib.h"
 
 namespace qmmidi {
 

@@ -2,11 +2,13 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
-#include "QMMidiLib.h"
+#include "qmmidi/QMMidiLib.h"
 #include "Sequencer.h"
 
 namespace qmmidi {
@@ -16,9 +18,16 @@ namespace {
 std::mutex SharedMutex;
 std::shared_ptr<TLiveSynth> SharedSynth;   // kept between plays
 std::string SoundFontChoice;
+std::string DriverChoice;
+int BufferChoice = 0;
+int GainChoice = 100;
 
-// Drivers worth trying, in order; jack is left out since it may start a server.
-const char* const DriverOrder[] = {"pulseaudio", "alsa", "sdl2", "oss"};
+// Drivers worth trying automatically, in order; jack is left out since it
+// may start a server.
+const char* const DriverOrder[] = {"pipewire", "pulseaudio", "alsa", "sdl2", "oss"};
+
+// FluidSynth's own default gain, the 100 % of the master volume.
+constexpr double DefaultGain = 0.2;
 
 } // namespace
 
@@ -32,20 +41,38 @@ std::shared_ptr<TLiveSynth> TLiveSynth::Acquire(std::string& error)
     if (!synth->SynthEngine)
         return nullptr;
     fluid_settings_t* settings = synth->SynthEngine->Settings();
-    fluid_settings_setint(settings, "audio.period-size", PeriodFrames);
+    const int buffer = BufferChoice > 0 ? BufferChoice : PeriodFrames * Periods;
+    fluid_settings_setint(settings, "audio.period-size", std::clamp(buffer / Periods, 64, 8192));
     fluid_settings_setint(settings, "audio.periods", Periods);
-    const char* wanted = std::getenv("QM_AUDIO_DRIVER");
-    for (const char* name : DriverOrder) {
-        if (wanted && *wanted && std::string(wanted) != name)
+    fluid_settings_setnum(settings, "synth.gain", DefaultGain * std::clamp(GainChoice, 0, 200) / 100.0);
+    std::string wanted = DriverChoice;
+    if (wanted.empty() || wanted == "auto")
+        if (const char* env = std::getenv("QM_AUDIO_DRIVER"))
+            wanted = env;
+    if (wanted == "auto")
+        wanted.clear();
+    std::vector<std::string> order;
+    if (wanted.empty())
+        order.assign(std::begin(DriverOrder), std::end(DriverOrder));
+    else
+        order.push_back(wanted);
+    const std::vector<std::string> offered = TSynthEngine::AudioDrivers();
+    for (const std::string& name : order) {
+        if (std::find(offered.begin(), offered.end(), name) == offered.end())
             continue;
-        if (fluid_settings_setstr(settings, "audio.driver", name) != FLUID_OK)
+        if (fluid_settings_setstr(settings, "audio.driver", name.c_str()) != FLUID_OK)
             continue;
         synth->Driver = new_fluid_audio_driver2(settings, &TLiveSynth::AudioCallback, synth.get());
         if (synth->Driver)
             break;
     }
     if (!synth->Driver) {
-        error = "the synthesizer could not open an audio output";
+        if (!wanted.empty() && std::find(offered.begin(), offered.end(), wanted) == offered.end())
+            error = "the audio driver '" + wanted + "' is not available";
+        else if (!wanted.empty())
+            error = "the audio driver '" + wanted + "' could not open an audio output";
+        else
+            error = "no audio output: the synthesizer could not open any audio driver";
         SetLastError(error);
         return nullptr;
     }
@@ -75,6 +102,14 @@ void TLiveSynth::SetSoundFont(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(SharedMutex);
     SoundFontChoice = path;
+}
+
+void TLiveSynth::SetOptions(const std::string& driver, int bufferFrames, int gainPercent)
+{
+    std::lock_guard<std::mutex> lock(SharedMutex);
+    DriverChoice = driver;
+    BufferChoice = bufferFrames;
+    GainChoice = gainPercent;
 }
 
 TLiveSynth::~TLiveSynth()
@@ -112,7 +147,7 @@ int TLiveSynth::AudioCallback(void* data, int len, int nfx, float* fx[], int nou
     self->PeriodEnd.store(start + len);
     self->PeriodMonoNs.store(MonotonicNs());
     if (self->Client)
-        self->Client->RenderPeriod(engine, out[0], out[1], len, self);
+        self->Client->RenderPeriod(engine, out[0], out[1], len);
     else
         engine.RenderFloat(out[0], out[1], len);
     return FLUID_OK;

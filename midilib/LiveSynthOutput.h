@@ -17,12 +17,12 @@ typedef struct _fluid_audio_driver_t fluid_audio_driver_t;
 
 namespace qmmidi {
 
-class TLiveSynth {
+class TLiveSynth : public TAudioClock {
 public:
     static constexpr int PeriodFrames = 256;
     static constexpr int Periods = 4;
 
-    ~TLiveSynth();
+    ~TLiveSynth() override;
     // The shared synthesizer, started on first use. Null with the reason in
     // error when no soundfont or no audio driver can be had.
     static std::shared_ptr<TLiveSynth> Acquire(std::string& error);
@@ -31,12 +31,16 @@ public:
     static void ReleaseIdle();
     // Soundfont for the next start (empty: the usual places).
     static void SetSoundFont(const std::string& path);
+    // Audio driver ("" or "auto": the first that works), buffer in frames
+    // (0: the default) and master gain in percent, for the next start.
+    static void SetOptions(const std::string& driver, int bufferFrames, int gainPercent);
 
     TSynthEngine& Engine() { return *SynthEngine; }
-    void Attach(TSequencer* sequencer);
+    void Attach(TSequencer* sequencer) override;
+    double SampleRate() const override { return SynthEngine->SampleRate(); }
     // The frame being heard now: rendered frames minus the output latency,
     // advanced by the time since the last period was rendered.
-    int64_t HeardFrame(int64_t nowNs) const;
+    int64_t HeardFrame(int64_t nowNs) const override;
     int64_t LatencyFrames() const { return Latency; }
 
 private:
@@ -57,10 +61,7 @@ class TSynthOutput : public TOutputDevice {
 public:
     TSynthOutput(uint16_t deviceId, std::shared_ptr<TLiveSynth> synth);
     uint16_t Send(uint32_t message, int port, int64_t idealNs) override;
-    bool HasAudioClock() const override { return true; }
-    void AttachSequencer(TSequencer* sequencer) override { Synth->Attach(sequencer); }
-    TLiveSynth& Synth_() { return *Synth; }
-    const std::shared_ptr<TLiveSynth>& Shared() const { return Synth; }
+    TAudioClock* AudioClock() override { return Synth.get(); }
 
 private:
     std::shared_ptr<TLiveSynth> Synth;

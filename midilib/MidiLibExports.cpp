@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "AlsaSeqOutput.h"
+#include "Backends.h"
 #include "CaptureOutput.h"
 #include "LiveSynthOutput.h"
-#include "OfflineOutput.h"
-#include "QMMidiLib.h"
+#include "OfflineRenderer.h"
 #include "Sequencer.h"
+#include "SynthEngine.h"
+#include "qmmidi/QMMidiLib.h"
 
 namespace qmmidi {
 
@@ -32,14 +33,6 @@ std::mutex ErrorMutex;
 std::string LastError;
 
 constexpr uint32_t InstanceMagic = 0x514D4931;   // marks a block this library set up
-constexpr uint16_t CaptureDeviceId = 0;
-
-struct TDeviceEntry {
-    std::string Name;
-    int Technology = 0;
-    TAlsaPortInfo Alsa;
-};
-
 class TRegistry {
 public:
     std::mutex Mutex;
@@ -52,18 +45,7 @@ public:
 
     void RefreshDevices()
     {
-        Devices.clear();
-        TDeviceEntry capture;
-        capture.Name = TCaptureOutput::Name;
-        capture.Technology = QM_MIDI_TECH_CAPTURE;
-        Devices.push_back(capture);
-        for (const TAlsaPortInfo& p : ListAlsaPorts()) {
-            TDeviceEntry e;
-            e.Name = p.Name;
-            e.Technology = QM_MIDI_TECH_PORT;
-            e.Alsa = p;
-            Devices.push_back(e);
-        }
+        Devices = ListDevices();
         HaveDevices = true;
     }
 
@@ -122,6 +104,10 @@ std::string GetLastErrorText()
 
 using namespace qmmidi;
 
+struct TQMRenderer {
+    std::unique_ptr<TOfflineRenderer> Renderer;
+};
+
 extern "C" {
 
 uint32_t AllocInst(TQMMidiInstance* instance)
@@ -163,36 +149,31 @@ uint16_t QMmidiOutOpen(TQMMidiHandle* handle, uint16_t deviceId)
     if (!handle)
         return QM_MIDI_BAD_PARAM;
     *handle = 0;
-    std::shared_ptr<TOutputDevice> out;
-    std::string error;
     TRegistry& r = Registry();
+    TOpenRequest request;
+    request.DeviceId = deviceId;
+    const TBackendDef* backend = nullptr;
+    TDeviceEntry entry;
     if (deviceId == QM_MIDI_MAPPER_ID) {
-        std::shared_ptr<TLiveSynth> synth = TLiveSynth::Acquire(error);
-        if (!synth) {
-            SetLastError(error);
-            return QM_MIDI_NO_DRIVER;
-        }
-        out = std::make_shared<TSynthOutput>(deviceId, std::move(synth));
+        backend = FindBackend("synth");
     } else {
-        TDeviceEntry entry;
-        {
-            std::lock_guard<std::mutex> lock(r.Mutex);
-            if (!r.HaveDevices)
-                r.RefreshDevices();
-            if (deviceId >= r.Devices.size())
-                return QM_MIDI_BAD_DEVICE_ID;
-            entry = r.Devices[deviceId];
+        std::lock_guard<std::mutex> lock(r.Mutex);
+        if (!r.HaveDevices)
+            r.RefreshDevices();
+        if (deviceId >= r.Devices.size()) {
+            SetLastError("no output device " + std::to_string(deviceId) + " (there are " +
+                         std::to_string(r.Devices.size()) + ")");
+            return QM_MIDI_BAD_DEVICE_ID;
         }
-        if (entry.Technology == QM_MIDI_TECH_CAPTURE) {
-            out = std::make_shared<TCaptureOutput>(deviceId);
-        } else {
-            std::unique_ptr<TAlsaSeqOutput> port = TAlsaSeqOutput::Open(deviceId, entry.Alsa, error);
-            if (!port) {
-                SetLastError(error);
-                return QM_MIDI_NO_DRIVER;
-            }
-            out = std::move(port);
-        }
+        entry = r.Devices[deviceId];
+        backend = entry.Backend;
+        request.Device = &entry;
+    }
+    std::string error;
+    std::shared_ptr<TOutputDevice> out = backend ? backend->Open(request, error) : nullptr;
+    if (!out) {
+        SetLastError(error.empty() ? "the output device could not be opened" : error);
+        return QM_MIDI_NO_DRIVER;
     }
     std::lock_guard<std::mutex> lock(r.Mutex);
     *handle = r.AddOutput(std::move(out));
@@ -212,8 +193,8 @@ uint16_t QMmidiOutClose(TQMMidiHandle handle)
         r.Outputs.erase(it);
     }
     // A song still playing keeps its outputs until it stops.
-    if (out && out->IsOffline())
-        static_cast<TOfflineOutput*>(out.get())->Finish();
+    if (out)
+        out->Close();
     return QM_MIDI_OK;
 }
 
@@ -236,6 +217,8 @@ uint16_t QMmidiOutReset(TQMMidiHandle handle)
     for (uint32_t ch = 0; ch < 16; ++ch) {
         out->Send(0xB0 | ch | 64u << 8, 0, -1);    // sustain off
         out->Send(0xB0 | ch | 123u << 8, 0, -1);   // all notes off
+        out->Send(0xB0 | ch | 120u << 8, 0, -1);   // all sound off
+        out->Send(0xB0 | ch | 121u << 8, 0, -1);   // reset all controllers
     }
     return QM_MIDI_OK;
 }
@@ -352,7 +335,7 @@ uint16_t QMmidiOutGetDevCaps(uint16_t deviceId, TQMMidiOutCaps* caps)
         if (deviceId >= r.Devices.size())
             return QM_MIDI_BAD_DEVICE_ID;
         name = r.Devices[deviceId].Name;
-        technology = r.Devices[deviceId].Technology;
+        technology = r.Devices[deviceId].Backend ? r.Devices[deviceId].Backend->Technology : 0;
     }
     std::strncpy(caps->Name, name.c_str(), sizeof caps->Name - 1);
     caps->Technology = static_cast<uint16_t>(technology);
@@ -374,10 +357,17 @@ uint16_t QMOfflineOpen(TQMMidiHandle* handle, const char* wavPath, const char* s
     if (!handle)
         return QM_MIDI_BAD_PARAM;
     *handle = 0;
-    if (!wavPath || !*wavPath)
+    if (!wavPath || !*wavPath) {
+        SetLastError("no WAV file name given");
         return QM_MIDI_BAD_PARAM;
+    }
+    TOpenRequest request;
+    request.DeviceId = QM_MIDI_MAPPER_ID - 1;
+    request.WavPath = wavPath;
+    request.SoundFont = soundFont ? soundFont : "";
+    request.SampleRate = sampleRate;
     std::string error;
-    std::unique_ptr<TOfflineOutput> out = TOfflineOutput::Open(wavPath, soundFont ? soundFont : "", sampleRate, error);
+    std::shared_ptr<TOutputDevice> out = FindBackend("offline")->Open(request, error);
     if (!out) {
         SetLastError(error);
         return QM_MIDI_ERROR;
@@ -401,12 +391,104 @@ uint32_t QMGetLastError(char* text, uint32_t size)
     return static_cast<uint32_t>(e.size());
 }
 
+void QMSetSynthOptions(const char* driver, uint32_t periodFrames, uint32_t gainPercent)
+{
+    TLiveSynth::SetOptions(driver ? driver : "", static_cast<int>(std::min<uint32_t>(periodFrames, 1u << 16)),
+                           static_cast<int>(std::min<uint32_t>(gainPercent, 200)));
+}
+
+namespace {
+
+uint32_t CopyText(const std::string& e, char* text, uint32_t size)
+{
+    if (text && size > 0) {
+        const size_t n = std::min<size_t>(e.size(), size - 1);
+        std::memcpy(text, e.data(), n);
+        text[n] = 0;
+    }
+    return static_cast<uint32_t>(e.size());
+}
+
+} // namespace
+
+uint32_t QMFindSoundFont(char* text, uint32_t size)
+{
+    return CopyText(TSynthEngine::FindSoundFont(""), text, size);
+}
+
+uint32_t QMAudioDrivers(char* text, uint32_t size)
+{
+    std::string list;
+    for (const std::string& d : TSynthEngine::AudioDrivers())
+        list += d + "\n";
+    return CopyText(list, text, size);
+}
+
 uint64_t QMOfflineFrames(TQMMidiHandle handle)
 {
     std::shared_ptr<TOutputDevice> out = Registry().Output(handle);
-    if (!out || !out->IsOffline())
+    TOfflineRenderer* renderer = out ? out->Renderer() : nullptr;
+    return renderer ? renderer->FramesWritten() : 0;
+}
+
+TQMRenderer* QMRenderOpen(const char* wavPath, const char* soundFont, uint32_t sampleRate)
+{
+    if (!wavPath || !*wavPath) {
+        SetLastError("no WAV file name given");
+        return nullptr;
+    }
+    std::string error;
+    std::unique_ptr<TOfflineRenderer> renderer =
+        TOfflineRenderer::Open(wavPath, soundFont ? soundFont : "", sampleRate, error);
+    if (!renderer) {
+        SetLastError(error);
+        return nullptr;
+    }
+    return new TQMRenderer{std::move(renderer)};
+}
+
+void QMRenderLoad(TQMRenderer* renderer, const TQMMidiBlockRecord* block)
+{
+    if (renderer)
+        renderer->Renderer->AddBlock(block);
+}
+
+int32_t QMRenderStep(TQMRenderer* renderer)
+{
+    if (!renderer) {
+        SetLastError("no renderer");
+        return QM_RENDER_FAILED;
+    }
+    switch (renderer->Renderer->Process()) {
+    case TOfflineRenderer::TStep::More: return QM_RENDER_MORE;
+    case TOfflineRenderer::TStep::NeedBlock: return QM_RENDER_NEED_BLOCK;
+    case TOfflineRenderer::TStep::Done: return QM_RENDER_DONE;
+    case TOfflineRenderer::TStep::Failed: break;
+    }
+    SetLastError(renderer->Renderer->Error());
+    return QM_RENDER_FAILED;
+}
+
+uint64_t QMRenderFrames(const TQMRenderer* renderer)
+{
+    return renderer ? renderer->Renderer->FramesWritten() : 0;
+}
+
+void QMRenderStop(TQMRenderer* renderer)
+{
+    if (renderer)
+        renderer->Renderer->Stop();
+}
+
+uint32_t QMRenderClose(TQMRenderer* renderer)
+{
+    if (!renderer)
         return 0;
-    return static_cast<TOfflineOutput*>(out.get())->FramesWritten();
+    const bool ok = renderer->Renderer->Close();
+    if (!ok)
+        SetLastError(renderer->Renderer->Error());
+    delete renderer;
+    return ok ? 1 : 0;
 }
 
 } // extern "C"

@@ -1,17 +1,14 @@
-// The offline output: the built-in synthesizer rendering a song against its
-// own sample clock into a 16-bit stereo WAV file, as fast as possible.
+// The offline output: a handle on an offline renderer, so that a song
+// played through "Play" renders into a WAV file on the sample clock.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 
+#include "OfflineRenderer.h"
 #include "OutputDevice.h"
-#include "QMMidiLib.h"
-#include "SynthEngine.h"
-
-typedef struct sf_private_tag SNDFILE;
+#include "qmmidi/QMMidiLib.h"
 
 namespace qmmidi {
 
@@ -19,29 +16,20 @@ class TOfflineOutput : public TOutputDevice {
 public:
     static constexpr uint16_t DeviceIdOffline = 0xFFFE;
 
-    ~TOfflineOutput() override;
-    static std::unique_ptr<TOfflineOutput> Open(const std::string& wavPath, const std::string& soundFont,
-                                                uint32_t sampleRate, std::string& error);
-
-    uint16_t Send(uint32_t message, int port, int64_t idealNs) override;
-    bool HasAudioClock() const override { return true; }
-    bool IsOffline() const override { return true; }
-
-    TSynthEngine& Engine() { return *SynthEngine; }
-    // Renders frames into the file. False once writing failed.
-    bool Write(const int16_t* interleaved, int frames);
-    // Completes the file; later writes are dropped.
-    void Finish();
-    uint64_t FramesWritten() const;
+    explicit TOfflineOutput(std::unique_ptr<TOfflineRenderer> renderer)
+        : TOutputDevice(DeviceIdOffline, QM_MIDI_TECH_OFFLINE), Render(std::move(renderer))
+    {
+    }
+    uint16_t Send(uint32_t message, int port, int64_t idealNs) override
+    {
+        Render->Send(message);
+        return QM_MIDI_OK;
+    }
+    TOfflineRenderer* Renderer() override { return Render.get(); }
+    void Close() override { Render->Close(); }
 
 private:
-    TOfflineOutput() : TOutputDevice(DeviceIdOffline, QM_MIDI_TECH_OFFLINE) {}
-
-    std::unique_ptr<TSynthEngine> SynthEngine;
-    mutable std::mutex FileMutex;
-    SNDFILE* File = nullptr;
-    uint64_t Frames = 0;
-    bool Failed = false;
+    std::unique_ptr<TOfflineRenderer> Render;
 };
 
 } // namespace qmmidi

@@ -1,15 +1,11 @@
 #include "Sequencer.h"
 
-#include <pthread.h>
-#include <sched.h>
-#include <sys/prctl.h>
-
 #include <algorithm>
 #include <chrono>
 
-#include "LiveSynthOutput.h"
-#include "OfflineOutput.h"
+#include "OfflineRenderer.h"
 #include "OutputDevice.h"
+#include "RealtimeThread.h"
 #include "SynthEngine.h"
 
 namespace qmmidi {
@@ -21,76 +17,7 @@ std::chrono::steady_clock::time_point ToTimePoint(int64_t ns)
     return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
 }
 
-// Sleep as exactly as the kernel allows, and ahead of ordinary threads when
-// the system lets us.
-void TuneTimingThread()
-{
-    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-    sched_param param{};
-    param.sched_priority = 20;
-    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
-}
-
-constexpr int OfflineChunkFrames = 4096;
-constexpr int64_t MaxTailSeconds = 10;
-constexpr int64_t ReverbTailMs = 300;
-
 } // namespace
-
-// ---- TSoundingNotes ----
-
-void TSoundingNotes::Clear()
-{
-    for (auto& k : Keys)
-        k.reset();
-    Pedals.fill(0);
-}
-
-void TSoundingNotes::Note(uint32_t message, int port)
-{
-    const int status = message & 0xFF;
-    const int ch = status & 0x0F;
-    const int d1 = (message >> 8) & 0x7F;
-    const int d2 = (message >> 16) & 0x7F;
-    switch (status & 0xF0) {
-    case 0x80: Keys[port].reset(ch * 128 + d1); break;
-    case 0x90: Keys[port].set(ch * 128 + d1, d2 != 0); break;
-    case 0xB0:
-        if (d1 == 64) {
-            if (d2 >= 64)
-                Pedals[port] |= uint16_t(1u << ch);
-            else
-                Pedals[port] &= uint16_t(~(1u << ch));
-        } else if (d1 == 120 || d1 == 123) {
-            for (int k = 0; k < 128; ++k)
-                Keys[port].reset(ch * 128 + k);
-        }
-        break;
-    default: break;
-    }
-}
-
-void TSoundingNotes::SilenceMessages(int port, std::vector<uint32_t>& out) const
-{
-    const auto& keys = Keys[port];
-    if (keys.any())
-        for (int i = 0; i < 16 * 128; ++i)
-            if (keys.test(i))
-                out.push_back(uint32_t(0x80 | (i / 128)) | uint32_t(i % 128) << 8);
-    for (int ch = 0; ch < 16; ++ch)
-        if (Pedals[port] & (1u << ch))
-            out.push_back(uint32_t(0xB0 | ch) | 64u << 8);
-}
-
-bool TSoundingNotes::AnySounding() const
-{
-    for (int p = 0; p < QM_MIDI_OUT_PORTS; ++p)
-        if (Keys[p].any() || Pedals[p])
-            return true;
-    return false;
-}
-
-// ---- TSequencer ----
 
 TSequencer::~TSequencer()
 {
@@ -100,66 +27,84 @@ TSequencer::~TSequencer()
 bool TSequencer::Play(const TQMMidiNotifyTarget* target, const TPortList& ports, const TQMMidiBlockRecord* block)
 {
     Stop();
-    if (!block)
+    if (!block) {
+        SetLastError("no song to play");
         return false;
+    }
+    // The clock: an offline renderer's sample count first, then a live
+    // synthesizer's audio, else the sequencer's own thread.
     std::shared_ptr<TOutputDevice> master;
     bool any = false;
     for (const auto& p : ports) {
         if (!p)
             continue;
         any = true;
-        if (p->IsOffline() && (!master || !master->IsOffline()))
+        if (p->Renderer() && (!master || !master->Renderer()))
             master = p;
-        else if (p->HasAudioClock() && !master)
+        else if (p->AudioClock() && !master)
             master = p;
     }
-    if (!any)
+    if (!any) {
+        SetLastError("no output device is open");
         return false;
+    }
 
     TLock lock(Mutex);
     Ports = ports;
     Target = target ? *target : TQMMidiNotifyTarget{};
     Timeline.Reset();
-    Timeline.AddBlock(block);
     Notes.Clear();
     Pending.clear();
     StopRequested = false;
+    Started = false;
     Ended = false;
+    Finished = false;
     Silenced = false;
     RequestOutstanding = false;
     HaveStartFrame = false;
     LastSPP = 0;
-    ++PlayNumber;
     Master = master;
-    Offline = nullptr;
-    Live = nullptr;
-    StartMonoNs = MonotonicNs();
-    for (const auto& p : Ports)
-        if (p)
-            p->SongStarted(StartMonoNs);
-    MaybeRequest(StartMonoNs);
-
-    if (master && master->IsOffline()) {
+    Clock = nullptr;
+    Renderer = master ? master->Renderer() : nullptr;
+    if (Renderer) {
         Mode = TMode::Offline;
-        Offline = static_cast<TOfflineOutput*>(master.get());
-        SampleRate = Offline->Engine().SampleRate();
-        StartFrame = Offline->Engine().FramesRendered();
-        HaveStartFrame = true;
+        Renderer->AddBlock(block);
+        Inbox.clear();
+        OfflinePosition.store(0);
+        SampleRate = Renderer->SampleRate();
         Worker = std::thread([this] { OfflineMain(); });
-    } else if (master) {
-        Mode = TMode::Live;
-        auto* synth = static_cast<TSynthOutput*>(master.get());
-        Live = &synth->Synth_();
-        SampleRate = Live->Engine().SampleRate();
-        lock.unlock();
-        master->AttachSequencer(this);
-        lock.lock();
-    } else {
-        Mode = TMode::Thread;
-        Worker = std::thread([this] { ThreadMain(); });
+        return true;
     }
-    PostPending(lock);
+    Timeline.AddBlock(block);
+    if (master) {
+        Mode = TMode::Audio;
+        Clock = master->AudioClock();
+        SampleRate = Clock->SampleRate();
+        StartMonoNs = MonotonicNs();
+        for (const auto& p : Ports)
+            if (p)
+                p->SongStarted(StartMonoNs);
+        Started = true;
+        MaybeRequest(StartMonoNs);
+        lock.unlock();
+        Clock->Attach(this);
+        lock.lock();
+        PostPending(lock);
+        return true;
+    }
+    Mode = TMode::Thread;
+    Worker = std::thread([this] { ThreadMain(); });
     return true;
+}
+
+bool TSequencer::QueueComplete() const
+{
+    return Renderer ? Renderer->BlocksComplete() : Timeline.BlocksComplete();
+}
+
+int64_t TSequencer::QueueRemaining() const
+{
+    return Renderer ? Renderer->Remaining() : Timeline.Remaining();
 }
 
 void TSequencer::Load(const TQMMidiBlockRecord* block)
@@ -167,8 +112,21 @@ void TSequencer::Load(const TQMMidiBlockRecord* block)
     TLock lock(Mutex);
     if (Mode == TMode::Idle || Ended)
         return;
-    Timeline.AddBlock(block);
     RequestOutstanding = false;
+    if (Renderer) {
+        // The worker takes it between steps.
+        std::unique_ptr<TQMMidiBlockRecord> copy;
+        if (block) {
+            copy = std::make_unique<TQMMidiBlockRecord>();
+            const int count = std::clamp<int>(block->Count, 0, QM_MIDI_BLOCK_EVENTS);
+            copy->Count = static_cast<int16_t>(count);
+            std::copy_n(block->Events, count, copy->Events);
+        }
+        Inbox.push_back(std::move(copy));
+        Wake.notify_all();
+        return;
+    }
+    Timeline.AddBlock(block);
     MaybeRequest(MonotonicNs());
     Wake.notify_all();
     PostPending(lock);
@@ -182,10 +140,10 @@ void TSequencer::Stop()
     StopRequested = true;
     Wake.notify_all();
     const TMode mode = Mode;
-    std::shared_ptr<TOutputDevice> master = Master;
+    TAudioClock* clock = Clock;
     lock.unlock();
-    if (mode == TMode::Live && master)
-        master->AttachSequencer(nullptr);
+    if (mode == TMode::Audio && clock)
+        clock->Attach(nullptr);
     if (Worker.joinable()) {
         if (Worker.get_id() == std::this_thread::get_id())
             Worker.detach();
@@ -193,22 +151,34 @@ void TSequencer::Stop()
             Worker.join();
     }
     lock.lock();
-    SilenceLocked();
-    if (Offline)
-        Offline->Finish();
+    if (Renderer)
+        Renderer->Stop();
+    else
+        SilenceLocked();
     Mode = TMode::Idle;
     Ports = TPortList{};
     Master.reset();
-    Offline = nullptr;
-    Live = nullptr;
+    Clock = nullptr;
+    Renderer = nullptr;
     Pending.clear();
     Timeline.Reset();
 }
 
 bool TSequencer::IsPlaying()
 {
-    TLock lock(Mutex);
-    return Mode != TMode::Idle && !Ended;
+    bool told = false;
+    {
+        TLock lock(Mutex);
+        if (Mode == TMode::Idle)
+            return false;
+        if (!Finished)
+            return true;
+        told = true;
+    }
+    // Not playing once the end is in the owner's queue: wait for a post in progress.
+    if (told && Poster.load() != std::this_thread::get_id())
+        std::lock_guard<std::mutex> wait(PostMutex);
+    return false;
 }
 
 int64_t TSequencer::FrameOf(TScaledTime scaled) const
@@ -221,19 +191,20 @@ int32_t TSequencer::GetSPP()
     TLock lock(Mutex);
     if (Mode == TMode::Idle)
         return 0;
+    if (Mode == TMode::Offline) {
+        LastSPP = std::max(LastSPP, OfflinePosition.load());
+        return LastSPP;
+    }
+    if (!Started)
+        return LastSPP;
     TScaledTime scaled = 0;
     if (Mode == TMode::Thread) {
         scaled = TScaledTime(MonotonicNs() - StartMonoNs) * TicksPerQuarter;
     } else {
-        int64_t frame = 0;
-        if (Mode == TMode::Live)
-            frame = Live->HeardFrame(MonotonicNs());
-        else
-            frame = Offline->Engine().FramesRendered();
+        const int64_t frame = Clock->HeardFrame(MonotonicNs());
         if (!HaveStartFrame || frame <= StartFrame)
             return LastSPP;
-        scaled = TScaledTime(frame - StartFrame) * TicksPerQuarter * 1000000000 /
-                 static_cast<int64_t>(SampleRate);
+        scaled = TScaledTime(frame - StartFrame) * TicksPerQuarter * 1000000000 / static_cast<int64_t>(SampleRate);
     }
     int32_t tick = Timeline.TickAt(scaled);
     if (Ended || (Timeline.BlocksComplete() && Timeline.Remaining() == 0))
@@ -242,27 +213,31 @@ int32_t TSequencer::GetSPP()
     return LastSPP;
 }
 
-void TSequencer::Dispatch(const TTimedMessage& m)
+bool TSequencer::Dispatch(const TTimedMessage& m)
 {
     const uint8_t status = m.Event.Status;
     if (status < 0x80 || status >= 0xF0)
-        return;   // channel messages only
+        return true;   // channel messages only
     const int port = m.Port();
     const auto& out = Ports[port];
     if (!out)
-        return;
+        return true;
     const uint32_t message = status | uint32_t(m.Event.Data1 & 0x7F) << 8 | uint32_t(m.Event.Data2 & 0x7F) << 16;
     Notes.Note(message, port);
     for (int attempt = 0; attempt < 10; ++attempt) {
-        if (out->Send(message, port, m.TimeNs()) != QM_MIDI_NOT_READY)
+        const uint16_t rc = out->Send(message, port, m.TimeNs());
+        if (rc == QM_MIDI_ERROR)
+            return false;
+        if (rc != QM_MIDI_NOT_READY)
             break;
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
+    return true;
 }
 
 void TSequencer::MaybeRequest(int64_t nowNs)
 {
-    if (Timeline.BlocksComplete() || RequestOutstanding || Timeline.Remaining() >= LowWaterEvents)
+    if (QueueComplete() || RequestOutstanding || QueueRemaining() >= LowWaterEvents)
         return;
     RequestOutstanding = true;
     RequestNs = nowNs;
@@ -295,8 +270,31 @@ void TSequencer::SilenceLocked()
 
 void TSequencer::EndSong()
 {
+    // At the natural end only what the song left on is released, so that
+    // the last notes ring out.
+    if (!Silenced) {
+        Silenced = true;
+        std::vector<uint32_t> messages;
+        for (int port = 0; port < QM_MIDI_OUT_PORTS; ++port) {
+            if (!Ports[port])
+                continue;
+            messages.clear();
+            Notes.ReleaseMessages(port, messages);
+            for (uint32_t m : messages)
+                Ports[port]->Send(m, port, -1);
+        }
+        Notes.ClearKeys();
+    }
+    Ended = true;
+    Pending.push_back(QM_SEQ_SONG_END);
+}
+
+void TSequencer::FailSong(const std::string& reason)
+{
+    SetLastError(reason);
     SilenceLocked();
     Ended = true;
+    Pending.push_back(QM_SEQ_ERROR);
     Pending.push_back(QM_SEQ_SONG_END);
 }
 
@@ -307,37 +305,67 @@ void TSequencer::PostPending(TLock& lock)
     std::vector<uint32_t> values;
     values.swap(Pending);
     const TQMMidiNotifyTarget target = Target;
+    // The end counts from the moment it is told; IsPlaying waits for the
+    // post in progress, so that "not playing" never overtakes it.
+    std::unique_lock<std::mutex> posting(PostMutex);
+    Poster.store(std::this_thread::get_id());
+    if (std::find(values.begin(), values.end(), uint32_t(QM_SEQ_SONG_END)) != values.end())
+        Finished = true;
     lock.unlock();
     if (target.Post)
         for (uint32_t v : values)
             target.Post(target.Owner, QM_MIDI_SEQ_MESSAGE, v);
+    Poster.store(std::thread::id());
+    posting.unlock();
     lock.lock();
 }
 
 void TSequencer::ThreadMain()
 {
-    TuneTimingThread();
+    MakeThreadRealtime(RealtimePriority);
     TLock lock(Mutex);
-    while (!StopRequested) {
+    if (StopRequested)
+        return;
+    // The clock starts now that the thread runs at its priority.
+    StartMonoNs = MonotonicNs();
+    for (const auto& p : Ports)
+        if (p)
+            p->SongStarted(StartMonoNs);
+    Started = true;
+    while (!StopRequested && !Ended) {
         const int64_t now = MonotonicNs();
         TTimedMessage m;
-        if (Timeline.Peek(m)) {
+        const bool have = Timeline.Peek(m);
+        // Peek takes tempo, signature and pause events on the way: ask for
+        // more by what is left, whatever kind was taken.
+        MaybeRequest(now);
+        if (have) {
             const int64_t deadline = StartMonoNs + m.TimeNs();
             if (now < deadline) {
-                Wake.wait_until(lock, ToTimePoint(deadline));
+                PostPending(lock);
+                if (!StopRequested)
+                    Wake.wait_until(lock, ToTimePoint(deadline));
                 continue;
             }
             // Everything that is due goes out together.
+            bool ok = true;
             do {
-                Dispatch(m);
+                ok = Dispatch(m);
                 Timeline.Pop();
-            } while (Timeline.Peek(m) && StartMonoNs + m.TimeNs() <= now);
+            } while (ok && Timeline.Peek(m) && StartMonoNs + m.TimeNs() <= now);
+            if (!ok) {
+                FailSong(GetLastErrorText());
+                break;
+            }
             MaybeRequest(now);
             PostPending(lock);
             continue;
         }
         if (!QueueFinished(now)) {
-            Wake.wait_until(lock, ToTimePoint(RequestNs + RequestGraceNs));
+            // Waits for the requested block (or gives up on it after the grace).
+            PostPending(lock);
+            if (!StopRequested)
+                Wake.wait_until(lock, ToTimePoint(RequestNs + RequestGraceNs));
             continue;
         }
         const int64_t end = StartMonoNs + static_cast<int64_t>(Timeline.EndScaled() / TicksPerQuarter);
@@ -346,33 +374,15 @@ void TSequencer::ThreadMain()
             continue;
         }
         EndSong();
-        PostPending(lock);
-        break;
     }
+    PostPending(lock);
 }
 
-template <class RenderFn>
-void TSequencer::RenderSpan(TSynthEngine& engine, int64_t periodEnd, RenderFn&& render)
-{
-    TTimedMessage m;
-    while (!StopRequested && Timeline.Peek(m)) {
-        const int64_t applyAt = FrameOf(m.Scaled) - TSynthEngine::ApplyLeadFrames;
-        if (applyAt >= periodEnd)
-            break;
-        if (applyAt > engine.FramesRendered())
-            render(static_cast<int>(applyAt - engine.FramesRendered()));
-        Dispatch(m);
-        Timeline.Pop();
-    }
-    if (periodEnd > engine.FramesRendered())
-        render(static_cast<int>(periodEnd - engine.FramesRendered()));
-}
-
-void TSequencer::RenderPeriod(TSynthEngine& engine, float* left, float* right, int frames, TLiveSynth* synth)
+void TSequencer::RenderPeriod(TSynthEngine& engine, float* left, float* right, int frames)
 {
     TLock lock(Mutex);
     const int64_t periodStart = engine.FramesRendered();
-    if (Mode != TMode::Live || StopRequested || Ended) {
+    if (Mode != TMode::Audio || StopRequested || Ended) {
         lock.unlock();
         engine.RenderFloat(left, right, frames);
         return;
@@ -381,80 +391,73 @@ void TSequencer::RenderPeriod(TSynthEngine& engine, float* left, float* right, i
         StartFrame = periodStart;
         HaveStartFrame = true;
     }
-    RenderSpan(engine, periodStart + frames, [&](int n) {
-        const int64_t offset = engine.FramesRendered() - periodStart;
-        engine.RenderFloat(left + offset, right + offset, n);
-    });
-    const int64_t now = MonotonicNs();
-    MaybeRequest(now);
+    const int64_t periodEnd = periodStart + frames;
+    auto renderTo = [&](int64_t frame) {
+        if (frame > engine.FramesRendered()) {
+            const int64_t offset = engine.FramesRendered() - periodStart;
+            engine.RenderFloat(left + offset, right + offset, static_cast<int>(frame - engine.FramesRendered()));
+        }
+    };
     TTimedMessage m;
-    if (!Timeline.Peek(m) && QueueFinished(now)) {
-        // The end counts once it is heard.
-        const int64_t endFrame = FrameOf(Timeline.EndScaled());
-        if (synth->HeardFrame(now) >= endFrame)
-            EndSong();
+    bool ok = true;
+    while (ok && Timeline.Peek(m)) {
+        const int64_t applyAt = FrameOf(m.Scaled) - TSynthEngine::ApplyLeadFrames;
+        if (applyAt >= periodEnd)
+            break;
+        renderTo(applyAt);
+        ok = Dispatch(m);
+        Timeline.Pop();
+    }
+    renderTo(periodEnd);
+    const int64_t now = MonotonicNs();
+    if (!ok) {
+        FailSong(GetLastErrorText());
+    } else {
+        MaybeRequest(now);
+        if (!Timeline.Peek(m) && QueueFinished(now)) {
+            // The end counts once it is heard.
+            if (Clock->HeardFrame(now) >= FrameOf(Timeline.EndScaled()))
+                EndSong();
+        }
     }
     PostPending(lock);
 }
 
 void TSequencer::OfflineMain()
 {
-    std::vector<int16_t> buffer(static_cast<size_t>(OfflineChunkFrames) * 2);
     TLock lock(Mutex);
-    TSynthEngine& engine = Offline->Engine();
-    bool writeFailed = false;
-    // The song.
-    while (!StopRequested && !writeFailed) {
-        const int64_t chunkStart = engine.FramesRendered();
-        int64_t chunkEnd = chunkStart + OfflineChunkFrames;
-        TTimedMessage m;
-        const bool haveNext = Timeline.Peek(m);
-        if (!haveNext) {
-            const int64_t now = MonotonicNs();
-            if (!QueueFinished(now)) {
-                // Offline time stands still until the next block arrives.
-                Wake.wait_until(lock, ToTimePoint(RequestNs + RequestGraceNs));
-                continue;
-            }
-            const int64_t endFrame = FrameOf(Timeline.EndScaled());
-            if (chunkStart >= endFrame)
-                break;
-            chunkEnd = std::min(chunkEnd, endFrame);
-        }
-        RenderSpan(engine, chunkEnd, [&](int n) {
-            const int64_t offset = engine.FramesRendered() - chunkStart;
-            engine.RenderS16(buffer.data() + offset * 2, n);
-        });
-        MaybeRequest(MonotonicNs());
+    while (!StopRequested) {
+        for (auto& block : Inbox)
+            Renderer->AddBlock(block.get());
+        Inbox.clear();
+        MaybeRequest(0);
         PostPending(lock);
-        lock.unlock();
-        writeFailed = !Offline->Write(buffer.data(), static_cast<int>(chunkEnd - chunkStart));
-        lock.lock();
-    }
-    if (StopRequested)
-        return;
-    // The release tail: until the voices have died away and the reverb with them.
-    SilenceLocked();
-    const int64_t rate = static_cast<int64_t>(SampleRate);
-    const int64_t tailLimit = engine.FramesRendered() + MaxTailSeconds * rate;
-    int64_t quietUntil = -1;
-    while (!StopRequested && !writeFailed && engine.FramesRendered() < tailLimit) {
-        if (engine.ActiveVoices() == 0 && quietUntil < 0)
-            quietUntil = engine.FramesRendered() + ReverbTailMs * rate / 1000;
-        if (quietUntil >= 0 && engine.FramesRendered() >= quietUntil)
+        if (StopRequested)
             break;
-        int n = OfflineChunkFrames;
-        if (quietUntil >= 0)
-            n = static_cast<int>(std::min<int64_t>(n, quietUntil - engine.FramesRendered()));
-        engine.RenderS16(buffer.data(), n);
+        // The renderer is the worker's alone: it renders without the lock.
         lock.unlock();
-        writeFailed = !Offline->Write(buffer.data(), n);
+        const TOfflineRenderer::TStep step = Renderer->Process();
+        OfflinePosition.store(Renderer->SongPosition());
         lock.lock();
+        if (step == TOfflineRenderer::TStep::Done) {
+            Ended = true;
+            Pending.push_back(QM_SEQ_SONG_END);
+            break;
+        }
+        if (step == TOfflineRenderer::TStep::Failed) {
+            SetLastError(Renderer->Error());
+            Ended = true;
+            Pending.push_back(QM_SEQ_ERROR);
+            Pending.push_back(QM_SEQ_SONG_END);
+            break;
+        }
+        if (step == TOfflineRenderer::TStep::NeedBlock) {
+            // Offline time stands still until the next block (or the end mark) arrives.
+            MaybeRequest(0);
+            PostPending(lock);
+            Wake.wait(lock, [this] { return StopRequested || !Inbox.empty(); });
+        }
     }
-    if (StopRequested)
-        return;
-    Offline->Finish();
-    EndSong();
     PostPending(lock);
 }
 

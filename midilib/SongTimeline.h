@@ -8,7 +8,7 @@
 #include <deque>
 #include <memory>
 
-#include "perform/MidiLibTypes.h"
+#include "qmmidi/MidiLibTypes.h"
 
 namespace qmmidi {
 

@@ -66,6 +66,20 @@ std::string TSynthEngine::FindSoundFont(const std::string& preferred)
     return {};
 }
 
+std::vector<std::string> TSynthEngine::AudioDrivers()
+{
+    InstallQuietLog();
+    std::vector<std::string> names;
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings)
+        return names;
+    fluid_settings_foreach_option(settings, "audio.driver", &names, [](void* data, const char*, const char* option) {
+        static_cast<std::vector<std::string>*>(data)->push_back(option);
+    });
+    delete_fluid_settings(settings);
+    return names;
+}
+
 std::unique_ptr<TSynthEngine> TSynthEngine::Create(const std::string& soundFont, double sampleRate,
                                                     std::string& error)
 {

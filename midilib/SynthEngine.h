@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 typedef struct _fluid_hashtable_t fluid_settings_t;
 typedef struct _fluid_synth_t fluid_synth_t;
@@ -28,6 +29,8 @@ public:
     // The soundfont to use: the preferred path when given, else the first of
     // the usual places that exists; empty when none does.
     static std::string FindSoundFont(const std::string& preferred);
+    // The audio drivers this FluidSynth offers, in its order.
+    static std::vector<std::string> AudioDrivers();
 
     // One channel message (status | data1 << 8 | data2 << 16).
     void Apply(uint32_t message);

@@ -3,6 +3,7 @@
 #include "model/FlowDirection.h"
 #include "model/MusicStaff.h"
 #include "model/NotatedItem.h"
+#include "model/PlayStateStep.h"
 #include "model/SongNote.h"
 #include "model/SpecialEnding.h"
 
@@ -108,7 +109,7 @@ void TAuditNtnIdx::ApplyCurrent()
         }
         break;
     }
-    item->UpdatePlayState(State);
+    StepPlayState(*item, State);
 }
 
 void TAuditNtnIdx::Next()

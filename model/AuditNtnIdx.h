@@ -2,8 +2,8 @@
 // notation before the current item implies.
 #pragma once
 
+#include "model/MidiPlayState.h"
 #include "model/NeighborhoodNtnIdx.h"
-#include "perform/MidiPlayState.h"
 
 class TAuditNtnIdx : public TNeighborhoodNtnIdx {
 public:

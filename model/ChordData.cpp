@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fileio/QKXStream.h"
-#include "perform/MidiPlayState.h"
+#include "model/MidiPlayState.h"
 
 namespace {
 

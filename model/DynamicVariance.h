@@ -22,10 +22,6 @@ public:
     TDynamicVariance(TQKXStream& in, int version);
 
     int GetItemType() const override { return ItemDynamicVariance; }
-    int GetLabelWidth(TStaffDrawInfo& info) const override;
-    void DrawLabel(TStaffDrawInfo& info, int x) const override;
-    void UpdatePlayState(TMidiPlayState& state) override;
-    void PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) override;
 
     int GetKind() const { return Kind; }
     void SetKind(int kind) { Kind = static_cast<uint8_t>(kind); }

@@ -22,8 +22,6 @@ public:
     TFlowDirection(TQKXStream& in, int version);
 
     int GetItemType() const override { return ItemFlow; }
-    int GetLabelWidth(TStaffDrawInfo& info) const override;
-    void DrawLabel(TStaffDrawInfo& info, int x) const override;
     int DefaultVisibility() const override { return VisOnTopStaff; }
     void UpdatePlayState(TMidiPlayState& state) override;
     int NextPlayIndex(TMidiPlayState& state, TMusicStaff& staff, int index) override;

@@ -25,10 +25,7 @@ public:
     TGenericControl(TQKXStream& in, int version);
 
     int GetItemType() const override { return ItemControl; }
-    int GetLabelWidth(TStaffDrawInfo& info) const override;
-    void DrawLabel(TStaffDrawInfo& info, int x) const override;
     int DefaultVisibility() const override { return VisNever; }
-    void PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) override;
 
     int GetController() const { return Controller; }
     void SetController(int controller);   // outside 0..17 gives "Tempo"

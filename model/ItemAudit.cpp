@@ -5,9 +5,9 @@
 
 #include "model/ChordData.h"
 #include "model/KeyData.h"
+#include "model/MidiPlayState.h"
 #include "model/MusicNote.h"
 #include "model/RestNote.h"
-#include "perform/MidiPlayState.h"
 
 void AuditSongNote(TSongNote& note, const TMidiPlayState& state)
 {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "fileio/QKXStream.h"
-#include "perform/MidiPlayState.h"
+#include "model/MidiPlayState.h"
 
 const int SharpOrderLetters[7] = {5, 2, 6, 3, 0, 4, 1};
 const int FlatOrderLetters[7] = {1, 4, 0, 3, 6, 2, 5};

@@ -1,7 +1,7 @@
 #include "model/MusicNote.h"
 
 #include "fileio/QKXStream.h"
-#include "perform/MidiPlayState.h"
+#include "model/MidiPlayState.h"
 
 namespace {
 

@@ -12,10 +12,7 @@ public:
     TPatchData(TQKXStream& in, int version);
 
     int GetItemType() const override { return ItemPatch; }
-    int GetLabelWidth(TStaffDrawInfo& info) const override;
-    void DrawLabel(TStaffDrawInfo& info, int x) const override;
     int DefaultVisibility() const override { return VisNever; }
-    void PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) override;
 
     const TPatchInfo& GetPatchInfo() const { return Patch; }
     void SetPatchInfo(const TPatchInfo& patch) { Patch = patch; }

@@ -11,9 +11,6 @@ public:
     TSustainPedal(TQKXStream& in, int version);
 
     int GetItemType() const override { return ItemPedal; }
-    int GetLabelWidth(TStaffDrawInfo& info) const override;
-    void DrawLabel(TStaffDrawInfo& info, int x) const override;
-    void PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) override;
 
     // Non-zero: pedal down.
     int GetState() const { return State; }

@@ -23,9 +23,6 @@ public:
     TTempoVariance(TQKXStream& in, int version);
 
     int GetItemType() const override { return ItemTempoVariance; }
-    int GetLabelWidth(TStaffDrawInfo& info) const override;
-    void DrawLabel(TStaffDrawInfo& info, int x) const override;
-    void PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) override;
 
     int GetKind() const { return Kind; }
     void SetKind(int kind);          // outside 0..8 gives "Breath Mark"

@@ -195,8 +195,9 @@ private:
     void WritePart(size_t p);
     void WriteMeasure(const TPart& part, size_t m, int number);
     void WriteStaffMeasure(const TPart& part, int staffNumber, size_t m, bool first);
+    // With the part: its divisions, staves and transposition first.
     void WriteAttributes(const TNotatedItem* clef, const TNotatedItem* key, const TNotatedItem* time,
-                         int staffNumber, bool percussion);
+                         int staffNumber, bool percussion, const TPart* part = nullptr);
     void WriteDirection(const TNotatedItem& item, int staffNumber);
     void WriteSongNote(const TSongNote& note, TAuditNtnIdx& idx, int staffNumber, bool percussion,
                        const std::vector<TSyllable>& syllables);
@@ -360,23 +361,27 @@ void TWriter::WriteMeasure(const TPart& part, size_t m, int number)
 }
 
 void TWriter::WriteAttributes(const TNotatedItem* clef, const TNotatedItem* key, const TNotatedItem* time,
-                              int staffNumber, bool percussion)
+                              int staffNumber, bool percussion, const TPart* part)
 {
-    if (!clef && !key && !time)
+    // Keys and times of a part with two staves come from the first staff, for both.
+    if (staffNumber > 1) {
+        key = nullptr;
+        time = nullptr;
+    }
+    if (!clef && !key && !time && !part)
         return;
     Start("attributes");
+    // In the order MusicXML gives: divisions, key, time, staves, clef, transpose.
+    if (part)
+        Element("divisions", Divisions);
     if (key && !percussion) {
         Start("key");
-        if (staffNumber > 0)
-            Attr("number", std::to_string(staffNumber));
         Element("fifths", static_cast<const TKeyData*>(key)->GetSignedKey());
         End();
     }
     if (time) {
         const auto* t = static_cast<const TTimeSignatureData*>(time);
         Start("time");
-        if (staffNumber > 0)
-            Attr("number", std::to_string(staffNumber));
         if (t->GetStyle() == 1)
             Attr("symbol", "common");
         else if (t->GetStyle() == 2)
@@ -385,6 +390,8 @@ void TWriter::WriteAttributes(const TNotatedItem* clef, const TNotatedItem* key,
         Element("beat-type", t->GetBeatValue());
         End();
     }
+    if (part && part->Staves.size() > 1)
+        Element("staves", int(part->Staves.size()));
     if (clef) {
         const auto* c = static_cast<const TClefData*>(clef);
         Start("clef");
@@ -405,6 +412,12 @@ void TWriter::WriteAttributes(const TNotatedItem* clef, const TNotatedItem* key,
         }
         End();
     }
+    if (part && Score.StaffAt(part->Staves.front())->Transposition != 0) {
+        Start("transpose");
+        Element("diatonic", 0);
+        Element("chromatic", Score.StaffAt(part->Staves.front())->Transposition);
+        End();
+    }
     End();
 }
 
@@ -418,20 +431,6 @@ void TWriter::WriteStaffMeasure(const TPart& part, int staffNumber, size_t m, bo
     const bool percussion = staff.Percussion;
     const auto lines = LyricLines(staff);
 
-    if (first && staffNumber <= 1) {
-        // Divisions, staves and transposition once per part.
-        Start("attributes");
-        Element("divisions", Divisions);
-        if (part.Staves.size() > 1)
-            Element("staves", int(part.Staves.size()));
-        if (staff.Transposition != 0) {
-            Start("transpose");
-            Element("diatonic", 0);
-            Element("chromatic", staff.Transposition);
-            End();
-        }
-        End();
-    }
     // The signatures that lead the bar.
     const TNotatedItem* clef = nullptr;
     const TNotatedItem* key = nullptr;
@@ -475,7 +474,8 @@ void TWriter::WriteStaffMeasure(const TPart& part, int staffNumber, size_t m, bo
         if (!number.empty())
             OpenEnding[size_t(s)] = number;
     }
-    WriteAttributes(clef, key, time, staffNumber, percussion);
+    WriteAttributes(clef, key, time, staffNumber, percussion,
+                    first && staffNumber <= 1 ? &part : nullptr);
 
     for (; i <= measure.Last; ++i) {
         idx.GoTo(i);

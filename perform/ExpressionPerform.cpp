@@ -5,22 +5,20 @@
 #include "model/DynamicLevelData.h"
 #include "model/DynamicVariance.h"
 #include "model/GenericControl.h"
+#include "model/MidiPlayState.h"
 #include "model/PatchData.h"
 #include "model/PatchInfo.h"
-#include "model/PerformanceStyle.h"
 #include "model/SustainPedal.h"
 #include "model/TempoData.h"
 #include "model/TempoVariance.h"
 #include "perform/ItemPerform.h"
 #include "perform/MidiFileBuf.h"
-#include "perform/MidiPlayState.h"
 
 namespace {
 
 constexpr int VolumeController = 7;
 constexpr int BankSelectMsb = 0;
 constexpr int BankSelectLsb = 32;
-constexpr int MaxRampTicks = 65534;
 
 // Steps i = 0 .. n-1 spread evenly over span ticks from t0; a step is sent
 // only when it falls later than the one sent before (so step 0 never is), and
@@ -82,11 +80,6 @@ void PerformPatch(const TPatchInfo& patch, TMidiPlayState& state, TMidiFileBuf& 
     AddChannelMessage(events, state, t, MsgProgramChange, std::clamp(patch.Patch, 1, 128) - 1, 0);
 }
 
-void UpdateStylePlay(const TPerformanceStyle& style, TMidiPlayState& state)
-{
-    state.Style = style.GetStyle();
-}
-
 void PerformTempo(const TTempoData& tempo, TMidiPlayState& state, TMidiFileBuf& events)
 {
     AddPerformedTempo(events, state.CurrentTime, tempo.GetTempo());
@@ -124,14 +117,6 @@ void PerformDynamicLevel(const TDynamicLevelData& level, TMidiPlayState& state, 
         AddChannelMessage(events, state, state.CurrentTime, MsgControlChange, VolumeController, volume);
 }
 
-void UpdateDynamicLevelPlay(const TDynamicLevelData& level, TMidiPlayState& state)
-{
-    state.RampTicks = 0;
-    const int velocity = int8_t(level.GetVelocity());
-    if (velocity > 0)
-        state.Velocity = uint32_t(velocity);
-}
-
 void PerformDynamicVariance(const TDynamicVariance& variance, TMidiPlayState& state, TMidiFileBuf& events)
 {
     const int a = int8_t(variance.GetStartVolume());
@@ -142,16 +127,6 @@ void PerformDynamicVariance(const TDynamicVariance& variance, TMidiPlayState& st
     SweepSteps(events, state.CurrentTime, variance.GetSpan(), std::abs(b - a), [&](int32_t t, int i) {
         AddChannelMessage(events, state, t, MsgControlChange, VolumeController, std::clamp(a + i * g, 0, 127));
     });
-}
-
-void UpdateDynamicVariancePlay(const TDynamicVariance& variance, TMidiPlayState& state)
-{
-    const int span = variance.GetSpan();
-    const int target = variance.GetTargetVelocity();
-    if (span <= 0 || target == 0 || int(state.Velocity) == target)
-        return;
-    state.TargetVelocity = uint32_t(target) & 127;
-    state.RampTicks = uint32_t(std::min(span, MaxRampTicks));
 }
 
 void PerformControl(const TGenericControl& control, TMidiPlayState& state, TMidiFileBuf& events)
@@ -192,35 +167,3 @@ void PerformPedal(const TSustainPedal& pedal, TMidiPlayState& state, TMidiFileBu
                       pedal.IsDown() ? 127 : 0);
 }
 
-void TPatchData::PerformMidi(TMidiPlayState& state, TMidiFileBuf& events)
-{
-    PerformPatch(GetPatchInfo(), state, events);
-}
-
-void TPerformanceStyle::UpdatePlayState(TMidiPlayState& state) { UpdateStylePlay(*this, state); }
-
-void TTempoData::PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) { PerformTempo(*this, state, events); }
-
-void TTempoVariance::PerformMidi(TMidiPlayState& state, TMidiFileBuf& events)
-{
-    PerformTempoVariance(*this, state, events);
-}
-
-void TDynamicLevelData::PerformMidi(TMidiPlayState& state, TMidiFileBuf& events)
-{
-    PerformDynamicLevel(*this, state, events);
-}
-void TDynamicLevelData::UpdatePlayState(TMidiPlayState& state) { UpdateDynamicLevelPlay(*this, state); }
-
-void TDynamicVariance::PerformMidi(TMidiPlayState& state, TMidiFileBuf& events)
-{
-    PerformDynamicVariance(*this, state, events);
-}
-void TDynamicVariance::UpdatePlayState(TMidiPlayState& state) { UpdateDynamicVariancePlay(*this, state); }
-
-void TGenericControl::PerformMidi(TMidiPlayState& state, TMidiFileBuf& events)
-{
-    PerformControl(*this, state, events);
-}
-
-void TSustainPedal::PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) { PerformPedal(*this, state, events); }

@@ -107,20 +107,14 @@ void PerformChord(TChordData& chord, TMidiPlayState& state, TMidiFileBuf& events
 void UpdateRestChordPlay(TRestChord& rest, TMidiPlayState& state);
 void PerformRestChord(TRestChord& rest, TMidiPlayState& state, TMidiFileBuf& events);
 
-void UpdateClefPlay(const TClefData& clef, TMidiPlayState& state);
 void PerformKey(const TKeyData& key, TMidiPlayState& state, TMidiFileBuf& events);
-void UpdateKeyPlay(const TKeyData& key, TMidiPlayState& state);
 void PerformTimeSignature(const TTimeSignatureData& sig, TMidiPlayState& state, TMidiFileBuf& events);
-void UpdateTimeSignaturePlay(const TTimeSignatureData& sig, TMidiPlayState& state);
 
 // Bank select when asked for, then the program change; nothing for patch 0.
 void PerformPatch(const TPatchInfo& patch, TMidiPlayState& state, TMidiFileBuf& events);
-void UpdateStylePlay(const TPerformanceStyle& style, TMidiPlayState& state);
 void PerformTempo(const TTempoData& tempo, TMidiPlayState& state, TMidiFileBuf& events);
 void PerformTempoVariance(const TTempoVariance& variance, TMidiPlayState& state, TMidiFileBuf& events);
 void PerformDynamicLevel(const TDynamicLevelData& level, TMidiPlayState& state, TMidiFileBuf& events);
-void UpdateDynamicLevelPlay(const TDynamicLevelData& level, TMidiPlayState& state);
 void PerformDynamicVariance(const TDynamicVariance& variance, TMidiPlayState& state, TMidiFileBuf& events);
-void UpdateDynamicVariancePlay(const TDynamicVariance& variance, TMidiPlayState& state);
 void PerformControl(const TGenericControl& control, TMidiPlayState& state, TMidiFileBuf& events);
 void PerformPedal(const TSustainPedal& pedal, TMidiPlayState& state, TMidiFileBuf& events);

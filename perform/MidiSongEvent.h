@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "perform/MidiLibTypes.h"
+#include "qmmidi/MidiLibTypes.h"
 
 // Event types: the high nibble of Flags.
 enum TMidiEventType : int {

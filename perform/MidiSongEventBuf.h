@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "perform/MidiLibTypes.h"
+#include "qmmidi/MidiLibTypes.h"
 #include "perform/MidiSongEvent.h"
 
 class TMidiSongEventBuf {

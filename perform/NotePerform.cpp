@@ -2,12 +2,13 @@
 #include <algorithm>
 
 #include "model/ChordData.h"
+#include "model/MidiPlayState.h"
 #include "model/MusicNote.h"
 #include "model/PerformanceStyle.h"
 #include "model/RestNote.h"
 #include "perform/ItemPerform.h"
+#include "perform/ItemPerformer.h"
 #include "perform/MidiFileBuf.h"
-#include "perform/MidiPlayState.h"
 
 int ArticulatedLength(int rule, int length)
 {
@@ -129,7 +130,7 @@ void UpdateChordPlay(TChordData& chord, TMidiPlayState& state)
 {
     for (TMusicNote* member : chord.GetMembers())
         if (member)
-            member->UpdatePlayState(state);
+            TItemPerformer::Update(*member, state);
     AdvanceSongNote(chord, state);
 }
 
@@ -139,13 +140,13 @@ void PerformChord(TChordData& chord, TMidiPlayState& state, TMidiFileBuf& events
         return;
     for (TMusicNote* member : chord.GetMembers())
         if (member)
-            member->PerformMidi(state, events);
+            TItemPerformer::Perform(*member, state, events);
 }
 
 void UpdateRestChordPlay(TRestChord& rest, TMidiPlayState& state)
 {
     if (TMusicNote* part = rest.GetChordPart()) {
-        part->UpdatePlayState(state);
+        TItemPerformer::Update(*part, state);
         part->SetChordTieDirections();
     }
     AdvanceSongNote(rest, state);
@@ -154,7 +155,7 @@ void UpdateRestChordPlay(TRestChord& rest, TMidiPlayState& state)
 void PerformRestChord(TRestChord& rest, TMidiPlayState& state, TMidiFileBuf& events)
 {
     if (TMusicNote* part = rest.GetChordPart())
-        part->PerformMidi(state, events);
+        TItemPerformer::Perform(*part, state, events);
 }
 
 void TRestNote::UpdatePlayState(TMidiPlayState& state) { AdvanceSongNote(*this, state); }

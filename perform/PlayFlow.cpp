@@ -2,9 +2,9 @@
 
 #include "model/BarLineData.h"
 #include "model/FlowDirection.h"
+#include "model/MidiPlayState.h"
 #include "model/MusicStaff.h"
 #include "model/SpecialEnding.h"
-#include "perform/MidiPlayState.h"
 
 namespace {
 

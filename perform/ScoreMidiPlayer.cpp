@@ -7,6 +7,7 @@
 #include "model/NotatedItem.h"
 #include "model/StaffAudit.h"
 #include "perform/ItemPerform.h"
+#include "perform/ItemPerformer.h"
 #include "perform/MidiFileBuf.h"
 #include "perform/StaffPerformance.h"
 
@@ -39,8 +40,8 @@ void TStaffMidiPlayerIndex::Restart()
 
 void TStaffMidiPlayerIndex::StepPast(TNotatedItem& item)
 {
-    const int32_t next = item.NextPlayIndex(State, *Staff, ItemIndex);
-    item.UpdatePlayState(State);
+    const int32_t next = TItemPerformer::NextIndex(item, State, *Staff, ItemIndex);
+    TItemPerformer::Update(item, State);
     ItemIndex = next;
     if (!Staff->ItemAt(ItemIndex) || !Budget.Charge() || State.CurrentTime >= TPlayWalkBudget::MaxPlayTicks)
         ItemIndex = -1;
@@ -57,7 +58,7 @@ bool TStaffMidiPlayerIndex::PerformUntil(TMidiFileBuf& events, int64_t limit)
             break;
         }
         if (!(Staff->Muted && item->HasNotes()))
-            item->PerformMidi(State, events);
+            TItemPerformer::Perform(*item, State, events);
         StepPast(*item);
         if (PerformanceFull(events))
             break;   // nothing more can be stored

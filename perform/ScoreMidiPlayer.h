@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "perform/MidiPlayState.h"
+#include "model/MidiPlayState.h"
 #include "perform/PlayFlow.h"
 
 class TMusicScore;

@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
+#include "model/MidiPlayState.h"
 #include "model/MusicStaff.h"
 #include "model/NotatedItem.h"
 #include "perform/ItemPerform.h"
+#include "perform/ItemPerformer.h"
 #include "perform/MidiFileBuf.h"
-#include "perform/MidiPlayState.h"
 #include "perform/PlayFlow.h"
 
 namespace {
@@ -54,8 +55,8 @@ TStaffContext FindStaffContext(const TMusicStaff& staff, int index)
         case ItemKey: context.Key = i; break;
         default: break;
         }
-        const int next = item->NextPlayIndex(state, walked, i);
-        item->UpdatePlayState(state);
+        const int next = TItemPerformer::NextIndex(*item, state, walked, i);
+        TItemPerformer::Update(*item, state);
         i = next;
         if (!budget.Charge() || state.CurrentTime >= TPlayWalkBudget::MaxPlayTicks)
             break;

@@ -1,19 +1,16 @@
-// Drawing slots of the expression base: the label's width, its placement at
-// the next note or bar line and its justification.
+// Drawing of the expression base: the label's width, its placement at the
+// next note or bar line and its justification.
 #include "model/GeneralExpression.h"
 #include "model/RestNote.h"
 #include "model/SongNote.h"
 #include "render/ItemDraw.h"
+#include "render/ItemPainter.h"
 #include "render/MusicFonts.h"
 #include "render/StaffDrawInfo.h"
 
-int TNtnGeneralExpression::GetLabelWidth(TStaffDrawInfo&) const { return 0; }
-
-void TNtnGeneralExpression::DrawLabel(TStaffDrawInfo&, int) const {}
-
-int TNtnGeneralExpression::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord&) const
+int ExpressionDrawWidth(const TNtnGeneralExpression& expression, TStaffDrawInfo& info)
 {
-    return GetPreserveWidth() ? GetLabelWidth(info) : 0;
+    return expression.GetPreserveWidth() ? ExpressionLabelWidth(expression, info) : 0;
 }
 
 namespace {
@@ -29,7 +26,7 @@ int DistanceToNext(TStaffDrawInfo& info, const TLayoutRecord& record, int justif
         TLayoutRecord& q = info.Record(i);
         TNotatedItem* item = info.ItemOf(q);
         if (item && i > 0) {
-            if (q.Kind == LayoutBarLine) return sum + item->GetDrawWidth(info, q);
+            if (q.Kind == LayoutBarLine) return sum + TItemPainter::Width(*item, info, q);
             if (item->IsSongNote()) {
                 const TSongNote& note = *static_cast<const TSongNote*>(item);
                 TRestNote* rest = item->AsRest();
@@ -56,18 +53,18 @@ int DistanceToNext(TStaffDrawInfo& info, const TLayoutRecord& record, int justif
 
 } // namespace
 
-void TNtnGeneralExpression::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
+void DrawExpression(const TNtnGeneralExpression& expression, TStaffDrawInfo& info, TLayoutRecord& record, int x)
 {
-    const int j = GetJustification();
+    const int j = expression.GetJustification();
     int d = 0;
-    if (GetPlacement() == PlaceAtNextNote) d = DistanceToNext(info, record, j);
+    if (expression.GetPlacement() == PlaceAtNextNote) d = DistanceToNext(info, record, j);
     if (j == JustifyCenter || j == JustifyRight) {
-        const int e = GetLabelWidth(info);
+        const int e = ExpressionLabelWidth(expression, info);
         const int f = d <= 0 ? record.Advance : 0;
         if (j == JustifyCenter)
             x = x + f / 2 - e / 2;
         else
             x = x + f - e;
     }
-    DrawLabel(info, x + d);
+    DrawExpressionLabel(expression, info, x + d);
 }

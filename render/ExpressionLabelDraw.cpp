@@ -12,6 +12,7 @@
 #include "model/TempoData.h"
 #include "model/TempoVariance.h"
 #include "model/TextExpression.h"
+#include "render/ItemDraw.h"
 #include "render/MusicFonts.h"
 #include "render/StaffDrawInfo.h"
 
@@ -49,122 +50,120 @@ TFlowLabel FlowLabel(int kind)
     }
 }
 
-} // namespace
-
-int TTextExpression::GetLabelWidth(TStaffDrawInfo& info) const
+int TextLabelWidth(const TTextExpression& text, TStaffDrawInfo& info)
 {
-    return info.Fonts().TextWidth(TextStyle(GetFont()), GetText());
+    return info.Fonts().TextWidth(TextStyle(text.GetFont()), text.GetText());
 }
 
-void TTextExpression::DrawLabel(TStaffDrawInfo& info, int x) const
+void DrawTextLabel(const TTextExpression& text, TStaffDrawInfo& info, int x)
 {
-    info.Fonts().DrawText(TextStyle(GetFont()), x, GetPosition(), GetText());
+    info.Fonts().DrawText(TextStyle(text.GetFont()), x, text.GetPosition(), text.GetText());
 }
 
-int TPerformanceStyle::GetLabelWidth(TStaffDrawInfo& info) const
+int StyleLabelWidth(const TPerformanceStyle& style, TStaffDrawInfo& info)
 {
-    return info.Fonts().TextWidth(FontStaffItalic, GetDisplayText());
+    return info.Fonts().TextWidth(FontStaffItalic, style.GetDisplayText());
 }
 
-void TPerformanceStyle::DrawLabel(TStaffDrawInfo& info, int x) const
+void DrawStyleLabel(const TPerformanceStyle& style, TStaffDrawInfo& info, int x)
 {
-    info.Fonts().DrawText(FontStaffItalic, x, GetPosition(), GetDisplayText());
+    info.Fonts().DrawText(FontStaffItalic, x, style.GetPosition(), style.GetDisplayText());
 }
 
-int TDynamicLevelData::GetLabelWidth(TStaffDrawInfo& info) const
+int DynamicLevelLabelWidth(const TDynamicLevelData& level, TStaffDrawInfo& info)
 {
-    return info.Fonts().TextWidth(FontStaffItalic, GetDisplayText());
+    return info.Fonts().TextWidth(FontStaffItalic, level.GetDisplayText());
 }
 
-void TDynamicLevelData::DrawLabel(TStaffDrawInfo& info, int x) const
+void DrawDynamicLevelLabel(const TDynamicLevelData& level, TStaffDrawInfo& info, int x)
 {
-    info.Fonts().DrawText(FontStaffItalic, x, GetPosition(), GetDisplayText());
+    info.Fonts().DrawText(FontStaffItalic, x, level.GetPosition(), level.GetDisplayText());
 }
 
-int TDynamicVariance::GetLabelWidth(TStaffDrawInfo& info) const
+int DynamicVarianceLabelWidth(const TDynamicVariance& variance, TStaffDrawInfo& info)
 {
-    return info.Fonts().TextWidth(FontStaffItalic, GetDisplayText());
+    return info.Fonts().TextWidth(FontStaffItalic, variance.GetDisplayText());
 }
 
-void TDynamicVariance::DrawLabel(TStaffDrawInfo& info, int x) const
+void DrawDynamicVarianceLabel(const TDynamicVariance& variance, TStaffDrawInfo& info, int x)
 {
-    info.Fonts().DrawText(FontStaffItalic, x, GetPosition(), GetDisplayText());
+    info.Fonts().DrawText(FontStaffItalic, x, variance.GetPosition(), variance.GetDisplayText());
 }
 
-int TTempoVariance::GetLabelWidth(TStaffDrawInfo& info) const
+int TempoVarianceLabelWidth(const TTempoVariance& variance, TStaffDrawInfo& info)
 {
     TMusicFonts& f = info.Fonts();
-    if (GetKind() == VarianceBreathMark) return f.GlyphWidth(GlyphBreathMark);
-    if (GetKind() == VarianceFermata) return f.GlyphWidth(GlyphFermata);
-    return f.TextWidth(FontStaffItalic, GetDisplayText());
+    if (variance.GetKind() == VarianceBreathMark) return f.GlyphWidth(GlyphBreathMark);
+    if (variance.GetKind() == VarianceFermata) return f.GlyphWidth(GlyphFermata);
+    return f.TextWidth(FontStaffItalic, variance.GetDisplayText());
 }
 
-void TTempoVariance::DrawLabel(TStaffDrawInfo& info, int x) const
+void DrawTempoVarianceLabel(const TTempoVariance& variance, TStaffDrawInfo& info, int x)
 {
     TMusicFonts& f = info.Fonts();
-    if (GetKind() == VarianceBreathMark)
-        f.DrawGlyph(GlyphBreathMark, x, GetPosition());
-    else if (GetKind() == VarianceFermata)
-        f.DrawGlyph(GlyphFermata, x, GetPosition());
+    if (variance.GetKind() == VarianceBreathMark)
+        f.DrawGlyph(GlyphBreathMark, x, variance.GetPosition());
+    else if (variance.GetKind() == VarianceFermata)
+        f.DrawGlyph(GlyphFermata, x, variance.GetPosition());
     else
-        f.DrawText(FontStaffItalic, x, GetPosition(), GetDisplayText());
+        f.DrawText(FontStaffItalic, x, variance.GetPosition(), variance.GetDisplayText());
 }
 
-int TSustainPedal::GetLabelWidth(TStaffDrawInfo& info) const
+int PedalLabelWidth(const TSustainPedal& pedal, TStaffDrawInfo& info)
 {
-    return info.Fonts().GlyphWidth(IsDown() ? GlyphPedalDown : GlyphPedalUp);
+    return info.Fonts().GlyphWidth(pedal.IsDown() ? GlyphPedalDown : GlyphPedalUp);
 }
 
-void TSustainPedal::DrawLabel(TStaffDrawInfo& info, int x) const
+void DrawPedalLabel(const TSustainPedal& pedal, TStaffDrawInfo& info, int x)
 {
-    info.Fonts().DrawGlyph(IsDown() ? GlyphPedalDown : GlyphPedalUp, x, GetPosition());
+    info.Fonts().DrawGlyph(pedal.IsDown() ? GlyphPedalDown : GlyphPedalUp, x, pedal.GetPosition());
 }
 
-int TPatchData::GetLabelWidth(TStaffDrawInfo& info) const
+int PatchLabelWidth(const TPatchData& patch, TStaffDrawInfo& info)
 {
-    return info.Fonts().TextWidth(FontStaffBold, PatchLabel(*this));
+    return info.Fonts().TextWidth(FontStaffBold, PatchLabel(patch));
 }
 
-void TPatchData::DrawLabel(TStaffDrawInfo& info, int x) const
+void DrawPatchLabel(const TPatchData& patch, TStaffDrawInfo& info, int x)
 {
-    info.Fonts().DrawText(FontStaffBold, x, GetPosition(), PatchLabel(*this));
+    info.Fonts().DrawText(FontStaffBold, x, patch.GetPosition(), PatchLabel(patch));
 }
 
-int TGenericControl::GetLabelWidth(TStaffDrawInfo& info) const
+int ControlLabelWidth(const TGenericControl& control, TStaffDrawInfo& info)
 {
-    return info.Fonts().TextWidth(FontStaffBold, GetLabel());
+    return info.Fonts().TextWidth(FontStaffBold, control.GetLabel());
 }
 
-void TGenericControl::DrawLabel(TStaffDrawInfo& info, int x) const
+void DrawControlLabel(const TGenericControl& control, TStaffDrawInfo& info, int x)
 {
-    info.Fonts().DrawText(FontStaffBold, x, GetPosition(), GetLabel());
+    info.Fonts().DrawText(FontStaffBold, x, control.GetPosition(), control.GetLabel());
 }
 
-int TTempoData::GetLabelWidth(TStaffDrawInfo& info) const
+int TempoLabelWidth(const TTempoData& tempo, TStaffDrawInfo& info)
 {
-    return info.Fonts().TempoMarkWidth(GetText(), GetBase(), GetTempoInBase());
+    return info.Fonts().TempoMarkWidth(tempo.GetText(), tempo.GetBase(), tempo.GetTempoInBase());
 }
 
-void TTempoData::DrawLabel(TStaffDrawInfo& info, int x) const
+void DrawTempoLabel(const TTempoData& tempo, TStaffDrawInfo& info, int x)
 {
-    info.Fonts().DrawTempoMark(x, GetPosition(), GetText(), GetBase(), GetTempoInBase());
+    info.Fonts().DrawTempoMark(x, tempo.GetPosition(), tempo.GetText(), tempo.GetBase(), tempo.GetTempoInBase());
 }
 
-int TFlowDirection::GetLabelWidth(TStaffDrawInfo& info) const
+int FlowLabelWidth(const TFlowDirection& flow, TStaffDrawInfo& info)
 {
     TMusicFonts& f = info.Fonts();
-    const TFlowLabel label = FlowLabel(GetKind());
+    const TFlowLabel label = FlowLabel(flow.GetKind());
     int w = f.TextWidth(FontStaffItalic, label.Text);
     if (label.Glyph) w += f.TextWidth(FontStaffItalic, label.After) + f.GlyphWidth(GlyphCoda);
     return w;
 }
 
-void TFlowDirection::DrawLabel(TStaffDrawInfo& info, int x) const
+void DrawFlowLabel(const TFlowDirection& flow, TStaffDrawInfo& info, int x)
 {
     TMusicFonts& f = info.Fonts();
-    const int p = GetPosition();
-    const TFlowLabel label = FlowLabel(GetKind());
-    if (GetKind() == FlowCoda) {
+    const int p = flow.GetPosition();
+    const TFlowLabel label = FlowLabel(flow.GetKind());
+    if (flow.GetKind() == FlowCoda) {
         f.DrawGlyph(GlyphCoda, x, p - 5);
         f.DrawText(FontStaffItalic, x, p, label.Text);
         return;
@@ -178,4 +177,42 @@ void TFlowDirection::DrawLabel(TStaffDrawInfo& info, int x) const
         x += f.GlyphWidth(GlyphCoda);
     }
     if (label.After[0]) f.DrawText(FontStaffItalic, x, p, label.After);
+}
+
+} // namespace
+
+int ExpressionLabelWidth(const TNtnGeneralExpression& expression, TStaffDrawInfo& info)
+{
+    switch (expression.GetItemType()) {
+    case ItemText: return TextLabelWidth(static_cast<const TTextExpression&>(expression), info);
+    case ItemPerformanceStyle: return StyleLabelWidth(static_cast<const TPerformanceStyle&>(expression), info);
+    case ItemDynamic: return DynamicLevelLabelWidth(static_cast<const TDynamicLevelData&>(expression), info);
+    case ItemDynamicVariance: return DynamicVarianceLabelWidth(static_cast<const TDynamicVariance&>(expression), info);
+    case ItemTempoVariance: return TempoVarianceLabelWidth(static_cast<const TTempoVariance&>(expression), info);
+    case ItemPedal: return PedalLabelWidth(static_cast<const TSustainPedal&>(expression), info);
+    case ItemPatch: return PatchLabelWidth(static_cast<const TPatchData&>(expression), info);
+    case ItemControl: return ControlLabelWidth(static_cast<const TGenericControl&>(expression), info);
+    case ItemTempo: return TempoLabelWidth(static_cast<const TTempoData&>(expression), info);
+    case ItemFlow: return FlowLabelWidth(static_cast<const TFlowDirection&>(expression), info);
+    default: return 0;
+    }
+}
+
+void DrawExpressionLabel(const TNtnGeneralExpression& expression, TStaffDrawInfo& info, int x)
+{
+    switch (expression.GetItemType()) {
+    case ItemText: DrawTextLabel(static_cast<const TTextExpression&>(expression), info, x); break;
+    case ItemPerformanceStyle: DrawStyleLabel(static_cast<const TPerformanceStyle&>(expression), info, x); break;
+    case ItemDynamic: DrawDynamicLevelLabel(static_cast<const TDynamicLevelData&>(expression), info, x); break;
+    case ItemDynamicVariance:
+        DrawDynamicVarianceLabel(static_cast<const TDynamicVariance&>(expression), info, x);
+        break;
+    case ItemTempoVariance: DrawTempoVarianceLabel(static_cast<const TTempoVariance&>(expression), info, x); break;
+    case ItemPedal: DrawPedalLabel(static_cast<const TSustainPedal&>(expression), info, x); break;
+    case ItemPatch: DrawPatchLabel(static_cast<const TPatchData&>(expression), info, x); break;
+    case ItemControl: DrawControlLabel(static_cast<const TGenericControl&>(expression), info, x); break;
+    case ItemTempo: DrawTempoLabel(static_cast<const TTempoData&>(expression), info, x); break;
+    case ItemFlow: DrawFlowLabel(static_cast<const TFlowDirection&>(expression), info, x); break;
+    default: break;
+    }
 }

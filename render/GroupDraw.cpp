@@ -5,6 +5,7 @@
 #include "model/MusicNote.h"
 #include "model/SongNote.h"
 #include "render/ItemDraw.h"
+#include "render/ItemPainter.h"
 #include "render/MusicFonts.h"
 #include "render/ScoreDraw.h"
 #include "render/StaffDrawInfo.h"
@@ -91,7 +92,7 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
                 y1 = y;
             }
             if (GroupState(*member, mode) == GroupEnd) {
-                x2 = xi + (mode == 0 ? at : item->GetDrawWidth(info, rec));
+                x2 = xi + (mode == 0 ? at : TItemPainter::Width(*item, info, rec));
                 y2 = y;
                 endFound = true;
                 endRecord = i;

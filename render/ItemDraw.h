@@ -9,6 +9,10 @@ class TChordData;
 class TSongNote;
 class TNotatedItem;
 class TMusicFonts;
+class TClefData;
+class TNtnGeneralExpression;
+class TKeyData;
+class TTimeSignatureData;
 struct TClipRange;
 
 // Head glyph of a note: grace, whole, half or filled.
@@ -38,3 +42,19 @@ int TieOutDistance(TStaffDrawInfo& info, const TLayoutRecord& record, int positi
 
 // The kind a bar line is drawn as, with its neighbours in the band.
 int EffectiveBarKind(TStaffDrawInfo& info, const TLayoutRecord& record);
+
+// Clefs, key signatures (naturals of the key before first) and time signatures.
+int ClefDrawWidth(const TClefData& clef, TStaffDrawInfo& info);
+void DrawClef(const TClefData& clef, TStaffDrawInfo& info, int x);
+int KeyDrawWidth(const TKeyData& key, TStaffDrawInfo& info);
+void DrawKey(const TKeyData& key, TStaffDrawInfo& info, int x);
+int TimeSignatureDrawWidth(const TTimeSignatureData& sig, TStaffDrawInfo& info);
+void DrawTimeSignature(const TTimeSignatureData& sig, TStaffDrawInfo& info, int x);
+
+// Expressions: the label's own width and drawing, and the expression's width
+// in the band (the label's when it keeps its width) and drawing with its
+// placement and justification.
+int ExpressionLabelWidth(const TNtnGeneralExpression& expression, TStaffDrawInfo& info);
+void DrawExpressionLabel(const TNtnGeneralExpression& expression, TStaffDrawInfo& info, int x);
+int ExpressionDrawWidth(const TNtnGeneralExpression& expression, TStaffDrawInfo& info);
+void DrawExpression(const TNtnGeneralExpression& expression, TStaffDrawInfo& info, TLayoutRecord& record, int x);

@@ -2,6 +2,7 @@
 #include "model/MusicNote.h"
 #include "model/RestNote.h"
 #include "render/ItemDraw.h"
+#include "render/ItemPainter.h"
 #include "render/MusicFonts.h"
 #include "render/StaffDrawInfo.h"
 
@@ -29,7 +30,7 @@ int RestNeighbourDistance(TStaffDrawInfo& info, const TLayoutRecord& record, boo
             TLayoutRecord& q = info.Record(i);
             d -= q.Advance;
             const TNotatedItem* item = info.ItemOf(q);
-            if (item && !item->IsExpression()) return d + (q.Hidden ? 0 : item->GetDrawWidth(info, q));
+            if (item && !item->IsExpression()) return d + (q.Hidden ? 0 : TItemPainter::Width(*item, info, q));
         }
         return 0;
     }
@@ -93,5 +94,5 @@ void TRestNote::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
 void TRestChord::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
 {
     TRestNote::Draw(info, record, x);
-    if (TMusicNote* part = GetChordPart()) part->Draw(info, record, x);
+    if (TMusicNote* part = GetChordPart()) TItemPainter::Draw(*part, info, record, x);
 }

@@ -8,6 +8,7 @@
 #include "model/MusicStaff.h"
 #include "model/SongNote.h"
 #include "render/ItemDraw.h"
+#include "render/ItemPainter.h"
 #include "render/MusicFonts.h"
 #include "render/ScoreDrawInfo.h"
 
@@ -110,7 +111,7 @@ void DrawStaff(TStaffDrawInfo& st, TClipRange clip, int xOffset, int yOffset)
             }
             if (draw && !r.Hidden) {
                 f.SetColor(st.ItemColor(*item));
-                item->Draw(st, r, x);
+                TItemPainter::Draw(*item, st, r, x);
             }
         }
         x += r.Advance;
@@ -205,7 +206,7 @@ void DrawItemHighlight(TStaffDrawInfo& st, int itemIndex, int lyricLine, int xOf
     if (!item) return;
     const int x = xOffset + st.RecordX(r);
     f.SetColor(colour >= 0 ? colour : st.ItemColor(*item));
-    if (!rec.Hidden) item->Draw(st, rec, x);
+    if (!rec.Hidden) TItemPainter::Draw(*item, st, rec, x);
     const TSongNote* note = SyllableNote(st, rec);
     const int lines = st.LyricLineCount();
     if (staff->Lyrics && note && lines > 0) {

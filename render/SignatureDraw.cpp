@@ -1,8 +1,9 @@
-// Drawing slots of clefs, key signatures and time signatures.
+// Drawing of clefs, key signatures and time signatures.
 #include "model/ClefData.h"
 #include "model/KeyData.h"
 #include "model/MusicStaff.h"
 #include "model/TimeSignatureData.h"
+#include "render/ItemDraw.h"
 #include "render/MusicFonts.h"
 #include "render/StaffDrawInfo.h"
 
@@ -18,12 +19,12 @@ int ClefRow(int clef) { return clef >= 0 && clef < 4 ? clef : 0; }
 
 } // namespace
 
-int TClefData::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord&) const
+int ClefDrawWidth(const TClefData&, TStaffDrawInfo& info)
 {
     return info.Fonts().GlyphWidth(GlyphTrebleClef);
 }
 
-void TClefData::Draw(TStaffDrawInfo& info, TLayoutRecord&, int x) const
+void DrawClef(const TClefData& clef, TStaffDrawInfo& info, int x)
 {
     TMusicFonts& f = info.Fonts();
     if (info.GetStaff() && info.GetStaff()->Percussion) {
@@ -34,14 +35,14 @@ void TClefData::Draw(TStaffDrawInfo& info, TLayoutRecord&, int x) const
                 f.PixelLine(x + s / 2 + bar * s + dx, f.PosY(-2), x + s / 2 + bar * s + dx, f.PosY(2) + 1);
         return;
     }
-    f.DrawClef(x, GetClef(), GetOctaveShift());
+    f.DrawClef(x, clef.GetClef(), clef.GetOctaveShift());
 }
 
-int TKeyData::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord&) const
+int KeyDrawWidth(const TKeyData& key, TStaffDrawInfo& info)
 {
     TMusicFonts& f = info.Fonts();
-    const unsigned naturals = GetSharpsToCancel() | GetFlatsToCancel();
-    const unsigned flats = GetFlats() & 0x7F, sharps = GetSharps() & 0x7F;
+    const unsigned naturals = key.GetSharpsToCancel() | key.GetFlatsToCancel();
+    const unsigned flats = key.GetFlats() & 0x7F, sharps = key.GetSharps() & 0x7F;
     int w = 0;
     if (flats && sharps) w += f.GlyphWidth(GlyphFlat) / 2;
     if (naturals && (flats || sharps)) w += f.GlyphWidth(GlyphFlat) / 2;
@@ -56,13 +57,13 @@ int TKeyData::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord&) const
     return w;
 }
 
-void TKeyData::Draw(TStaffDrawInfo& info, TLayoutRecord&, int x) const
+void DrawKey(const TKeyData& key, TStaffDrawInfo& info, int x)
 {
     TMusicFonts& f = info.Fonts();
-    const int row = ClefRow(GetClefInForce());
-    const unsigned cancelSharps = GetSharpsToCancel();
-    const unsigned naturals = cancelSharps | GetFlatsToCancel();
-    const unsigned flats = GetFlats(), sharps = GetSharps();
+    const int row = ClefRow(key.GetClefInForce());
+    const unsigned cancelSharps = key.GetSharpsToCancel();
+    const unsigned naturals = cancelSharps | key.GetFlatsToCancel();
+    const unsigned flats = key.GetFlats(), sharps = key.GetSharps();
     const int x0 = x;
     if (naturals) {
         const bool sharpOrder = cancelSharps != 0;
@@ -85,12 +86,12 @@ void TKeyData::Draw(TStaffDrawInfo& info, TLayoutRecord&, int x) const
     }
 }
 
-int TTimeSignatureData::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord&) const
+int TimeSignatureDrawWidth(const TTimeSignatureData& sig, TStaffDrawInfo& info)
 {
-    return info.Fonts().TimeSignatureWidth(GetStyle(), GetBeats(), GetBeatValue());
+    return info.Fonts().TimeSignatureWidth(sig.GetStyle(), sig.GetBeats(), sig.GetBeatValue());
 }
 
-void TTimeSignatureData::Draw(TStaffDrawInfo& info, TLayoutRecord&, int x) const
+void DrawTimeSignature(const TTimeSignatureData& sig, TStaffDrawInfo& info, int x)
 {
-    info.Fonts().DrawTimeSignature(x, GetStyle(), GetBeats(), GetBeatValue());
+    info.Fonts().DrawTimeSignature(x, sig.GetStyle(), sig.GetBeats(), sig.GetBeatValue());
 }

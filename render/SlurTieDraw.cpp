@@ -8,6 +8,7 @@
 #include "model/SongNote.h"
 #include "model/SpecialEnding.h"
 #include "render/ItemDraw.h"
+#include "render/ItemPainter.h"
 #include "render/MusicFonts.h"
 #include "render/ScoreDraw.h"
 #include "render/StaffDrawInfo.h"
@@ -114,7 +115,7 @@ int DrawSlur(TStaffDrawInfo& info, TClipRange clip, int record, int x)
             xs -= r.Advance;
             const TNotatedItem* qi = info.ItemOf(r);
             if (static_cast<int>(r.ItemIndex) <= firstIndex && qi && qi->GetItemType() != ItemEnding) {
-                startX = xs + (r.Hidden ? 0 : qi->GetDrawWidth(info, r)) + u / 2;
+                startX = xs + (r.Hidden ? 0 : TItemPainter::Width(*qi, info, r)) + u / 2;
                 found = true;
                 break;
             }
@@ -155,7 +156,7 @@ int TieOutDistance(TStaffDrawInfo& info, const TLayoutRecord& record, int positi
     const int target = idx.GetIndex();
     const bool isTarget = result == TieTargetFound;
     TLayoutRecord& rec = const_cast<TLayoutRecord&>(record);
-    int distance = record.Advance - item->GetDrawWidth(info, rec);
+    int distance = record.Advance - TItemPainter::Width(*item, info, rec);
     const int ri = info.IndexOfRecord(record);
     if (ri < 0) return distance;
     for (int q = ri + 1; q < info.GetRecordCount(); ++q) {
@@ -193,7 +194,7 @@ int TieInDistance(TStaffDrawInfo& info, const TLayoutRecord& record, int positio
         if (q == 0) break;
         if (static_cast<int>(r.ItemIndex) <= source) {
             const TNotatedItem* s = info.ItemOf(r);
-            if (s && !r.Hidden) distance -= s->GetDrawWidth(info, r);
+            if (s && !r.Hidden) distance -= TItemPainter::Width(*s, info, r);
             found = result == TieTargetFound && static_cast<int>(r.ItemIndex) == source;
             break;
         }

@@ -7,6 +7,7 @@
 #include "model/MusicStaff.h"
 #include "model/NotatedItem.h"
 #include "model/SongNote.h"
+#include "render/ItemPainter.h"
 #include "render/MusicFonts.h"
 #include "render/ScoreDrawInfo.h"
 
@@ -102,7 +103,7 @@ void TStaffDrawInfo::Layout(int time, int width)
         }
         if (index >= last) {
             TLayoutRecord& r = Records[RecordCount - 1];
-            r.Advance = r.Hidden ? 0 : static_cast<int16_t>(idx.GetItem()->GetDrawWidth(*this, r));
+            r.Advance = r.Hidden ? 0 : static_cast<int16_t>(TItemPainter::Width(*idx.GetItem(), *this, r));
             break;
         }
         if (RecordCount >= static_cast<int>(Records.size()) && !Grow()) break;
@@ -154,7 +155,7 @@ void TStaffDrawInfo::BuildRecord(TRelNtnIdx& idx, TLayoutRecord& rec)
         if (note) rec.AccidentalColumns = rec.NoteColumns = 0;
         return;
     }
-    const int w = item->GetDrawWidth(*this, rec) + item->GetTrailingSpace(*this, rec);
+    const int w = TItemPainter::Width(*item, *this, rec) + TItemPainter::TrailingSpace(*item, *this, rec);
     rec.Advance = 0;
     rec.Grow(w);
 }

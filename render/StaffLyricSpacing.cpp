@@ -3,6 +3,7 @@
 #include "model/NotatedItem.h"
 #include "model/SongNote.h"
 #include "render/ItemDraw.h"
+#include "render/ItemPainter.h"
 #include "render/MusicFonts.h"
 #include "render/StaffDrawInfo.h"
 
@@ -57,7 +58,7 @@ void TStaffDrawInfo::SpaceLyricLine(int line)
                 if (q.Number != 0 && IsNoteKind(q.Kind)) break;
                 if (IsNoteKind(q.Kind) && qi) {
                     if (!m && qi->HasNotes()) break;
-                    if (m) M = F + qi->GetDrawWidth(*this, Records[k]);
+                    if (m) M = F + TItemPainter::Width(*qi, *this, Records[k]);
                 }
                 F += q.Advance;
             }
@@ -93,10 +94,10 @@ void TStaffDrawInfo::SpaceLyricLine(int line)
             continue;
         }
         if (rec.Kind == LayoutBarLine) {
-            const int v = W - item->GetDrawWidth(*this, rec) - u / 2;
+            const int v = W - TItemPainter::Width(*item, *this, rec) - u / 2;
             s = v > 0 ? v : 0;
         } else if (IsNoteKind(rec.Kind) && !rec.Hidden && item->IsPitched()) {
-            const int v = W - item->GetDrawWidth(*this, rec) - u / 2;
+            const int v = W - TItemPainter::Width(*item, *this, rec) - u / 2;
             s = v > 0 ? v : 0;
         } else {
             s += W;

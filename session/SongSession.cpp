@@ -441,7 +441,7 @@ void TSongSession::OnLibraryNotice(uint32_t value)
 
 bool TSongSession::UpdatePosition()
 {
-    if (!Manager)
+    if (!Manager || SessionState != TSessionState::Playing)
         return false;
     const int32_t tick = SongPosition();
     if (!ScorePlayer.SeekTo(tick))

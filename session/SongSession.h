@@ -15,6 +15,7 @@
 
 #include "fileio/ScoreLoader.h"
 #include "mididev/MidiManager.h"
+#include "mididev/OfflineRender.h"
 #include "perform/MidiFileBuf.h"
 #include "perform/ScoreMidiPlayer.h"
 #include "session/SessionUi.h"
@@ -58,16 +59,6 @@ struct TSongOpenReport {
     bool Overflowed = false;   // the play buffer could not take the whole song
 };
 
-struct TSessionRenderRequest {
-    std::string WavPath;
-    std::string SoundFont;   // "" = the usual places
-    uint32_t SampleRate = 44100;
-    std::function<bool(double fraction)> Progress;   // may be empty
-};
-struct TSessionRenderResult {
-    bool Ok = false;
-    std::string Error;
-};
 
 class TSongSession {
 public:
@@ -136,7 +127,7 @@ public:
     bool ExportMidi(const std::string& path, std::string* error);
     // Plays the play buffer through an offline output into a WAV file, as
     // fast as the machine allows.
-    TSessionRenderResult RenderWav(const TSessionRenderRequest& request);
+    TOfflineRenderResult RenderWav(const TOfflineRenderRequest& request);
 
     // "" the mapper; a number is a device id; else a device name. False, with
     // the reason, when no device answers to it (a name is kept all the same).

@@ -16,7 +16,6 @@
 #include "model/StaffUtl.h"
 #include "model/TempoData.h"
 #include "model/TimeSignatureData.h"
-#include "model/TransposeNtnIdx.h"
 #include "smfimport/ImportContext.h"
 #include "smfimport/ImportEdit.h"
 #include "smfimport/ImportFormatSteps.h"
@@ -87,16 +86,11 @@ void PlaceClef(TMusicStaff& staff)
         ShiftPositions(TStaffRange(&staff, 0, staff.LastIndex()), BassClefShift);
 }
 
-// Every note renamed under the key in force, then redundant accidentals dropped.
+// Notes are spelled by the key in force when they are made; what is left is
+// to drop the accidentals the key and the bar give. (Renaming by a transposition
+// of 0 would turn six sharps into six flats.)
 void RenameNotes(TMusicStaff& staff)
 {
-    TTransposeNtnIdx idx(&staff, 0, 0);
-    for (;;) {
-        idx.ApplyHere();
-        if (!idx.CanStep(1))
-            break;
-        idx.Next();
-    }
     ResolveStaffAccidentals(staff, false);
     AuditStaff(&staff);
 }
@@ -197,8 +191,14 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const
     if ((instructions.Options & ImportRebuildBeams) && !staff.Lyrics)
         BeamByBeats(staff, instructions);
 
-    if (IsCancelRequested(progress) || staff.Percussion)
+    if (IsCancelRequested(progress))
         return;
+    if (staff.Percussion) {
+        // Drums show no accidentals.
+        ResolveStaffAccidentals(staff, false);
+        AuditStaff(&staff);
+        return;
+    }
     RenameNotes(staff);
 }
 

@@ -19,6 +19,9 @@ namespace {
 
 int64_t NearestTwelve(int64_t ticks) { return (ticks + 6) / 12 * 12; }
 
+constexpr int TripletBeatTicks = 192;
+constexpr int TripletGrid = 64;   // an eighth triplet
+
 int FoldKey(int key) { return key > 7 || key < -7 ? key % 7 : key; }
 
 void ClearTieOut(TSongNote& item)
@@ -61,16 +64,132 @@ void TSMFImportContext::Begin(int kind, TMusicStaff* staff, int quantum, int bea
     Reached = 0;
     SongKey = 0;
     PendingCount = 0;
+    HeldUntil = -1;
     LastMelodyKey = -1;
     TrackKeys.clear();
-    if (kind == ConductorStaff)
+    TripletBars.clear();
+    StaffStarts.clear();
+    if (kind == ConductorStaff) {
         SongKeys.clear();
+        Meters.clear();
+    }
     else if (kind == ChannelStaff && track)
         for (int32_t i = 0; i < track->Events.EventCount(); ++i) {
             const TMidiSongEvent& e = track->Events.EventAt(i);
             if (e.GetType() == EventKeySignature)
                 TrackKeys.push_back({static_cast<int>(e.Time), FoldKey(e.GetKey())});
         }
+    if (kind == ChannelStaff && track && instructions)
+        FindTripletBars();
+}
+
+void TSMFImportContext::AddMeter(int beats, int power)
+{
+    const int bar = beats * (768 >> (power > 6 ? 6 : power));
+    if (bar <= 0)
+        return;
+    // A signature inside a bar ends that bar; a later one at the same time wins.
+    if (!Meters.empty() && Meters.back().Start == Reached)
+        Meters.pop_back();
+    Meters.push_back({Reached, bar, power == 2});
+}
+
+void TSMFImportContext::BarAt(int64_t ticks, int64_t& start, int64_t& end, bool& quarterBeats) const
+{
+    auto after = std::upper_bound(Meters.begin(), Meters.end(), ticks,
+                                  [](int64_t t, const TSMFMeter& m) { return t < m.Start; });
+    TSMFMeter meter;   // 4/4 from the start until the first signature
+    if (after != Meters.begin())
+        meter = *std::prev(after);
+    const int64_t from = ticks - meter.Start;
+    start = meter.Start + (from >= 0 ? from / meter.BarTicks * meter.BarTicks : 0);
+    end = start + meter.BarTicks;
+    if (after != Meters.end() && after->Start < end)
+        end = after->Start;
+    quarterBeats = meter.QuarterBeats;
+}
+
+bool TSMFImportContext::InTripletBar(int64_t ticks, int64_t& start, int64_t& end) const
+{
+    if (TripletBars.empty())
+        return false;
+    bool quarter = false;
+    BarAt(ticks, start, end, quarter);
+    return std::binary_search(TripletBars.begin(), TripletBars.end(), start);
+}
+
+void TSMFImportContext::FindTripletBars()
+{
+    // Per bar: how far the note starts lie from the straight grid (sixteenths,
+    // or thirty-seconds at a cost) and from the grid of eighth triplets.
+    struct TFit {
+        int64_t Start = -1;
+        int64_t Straight = 0;
+        int64_t Triplet = 0;
+        bool Usable = false;
+    };
+    TFit fit;
+    auto close = [&] {
+        if (fit.Start >= 0 && fit.Usable && fit.Triplet < fit.Straight)
+            TripletBars.push_back(fit.Start);
+    };
+    auto distance = [](int64_t offset, int grid) {
+        const int64_t r = offset % grid;
+        return std::min(r, grid - r);
+    };
+    const TMidiFileBuf& events = Track->Events;
+    for (int32_t i = 0; i < events.EventCount(); ++i) {
+        const TMidiSongEvent& e = events.EventAt(i);
+        if (!e.IsNoteStart() || !(Instructions->ChannelMask & (1u << e.GetChannel())) || !InKeyRange(e.Data1))
+            continue;
+        int64_t start = 0, end = 0;
+        bool quarter = false;
+        BarAt(e.Time, start, end, quarter);
+        if (start != fit.Start) {
+            close();
+            fit = TFit{start, 0, 0, quarter && (end - start) % TripletBeatTicks == 0};
+        }
+        const int64_t offset = (e.Time - start) % TripletBeatTicks;
+        fit.Straight += std::min(distance(offset, 48), distance(offset, 24) + 6);
+        fit.Triplet += distance(offset, TripletGrid);
+        StaffStarts.emplace_back(e.Time, e.Data1);
+    }
+    close();
+}
+
+int TSMFImportContext::WritePiece(TSongNote& note, int64_t at, int64_t left) const
+{
+    int64_t start = 0, end = 0;
+    auto clamp = [](int64_t t) { return static_cast<int>(std::min<int64_t>(t, INT32_MAX)); };
+    if (InTripletBar(at, start, end)) {
+        const int64_t beat = start + (at - start) / TripletBeatTicks * TripletBeatTicks;
+        if (at == beat && left >= TripletBeatTicks) {
+            // Whole beats in plain values.
+            const int64_t beats = std::min(left, end - at) / TripletBeatTicks * TripletBeatTicks;
+            return SetDurationFromTicks(note, clamp(beats), false);
+        }
+        const int64_t piece = std::min(left, beat + TripletBeatTicks - at);
+        if (piece % TripletGrid == 0) {
+            note.SetDuration(piece == TripletGrid ? DurEighth : DurQuarter);
+            note.ClearAttribute(AttrDotted);
+            note.ClearAttribute(AttrDoubleDotted);
+            if (note.GetItemType() == ItemChord)
+                for (TMusicNote* m : static_cast<TChordData&>(note).GetMembers()) {
+                    m->SetDuration(note.GetDuration());
+                    m->ClearAttribute(AttrDotted);
+                }
+            note.SetTripletState(at == beat ? GroupFirst
+                                 : at + piece == beat + TripletBeatTicks ? GroupEnd
+                                                                         : GroupMiddle);
+            return static_cast<int>(piece);
+        }
+        return SetDurationFromTicks(note, clamp(piece), false);
+    }
+    // Plain values up to the next triplet bar.
+    auto next = std::upper_bound(TripletBars.begin(), TripletBars.end(), at);
+    if (next != TripletBars.end() && *next - at < left)
+        left = *next - at;
+    return SetDurationFromTicks(note, clamp(left), false);
 }
 
 int TSMFImportContext::KeyAt(int ticks) const
@@ -86,10 +205,27 @@ int TSMFImportContext::SpellingKey(int ticks, int key) const
     const int k = KeyAt(ticks);
     if (k != 0)
         return k;
-    // Without signs, a line falling by a semitone takes a flat.
-    if (PendingCount == 0 && LastMelodyKey == key + 1)
+    // Without signs: a chromatic line follows its direction; else E flat and
+    // B flat, and C, F and G sharp, as they are most often written.
+    const int next = PendingCount == 0 ? NextMelodyKey(ticks) : -1;
+    if (PendingCount == 0 && LastMelodyKey == key + 1 && next == key - 1)
         return -1;
-    return 1;
+    if (PendingCount == 0 && LastMelodyKey == key - 1 && next == key + 1)
+        return 1;
+    const int pc = key % 12;
+    return pc == 3 || pc == 10 ? -1 : 1;
+}
+
+int TSMFImportContext::NextMelodyKey(int ticks) const
+{
+    auto after = std::upper_bound(StaffStarts.begin(), StaffStarts.end(), int64_t(ticks),
+                                  [](int64_t t, const std::pair<int64_t, int>& s) { return t < s.first; });
+    if (after == StaffStarts.end())
+        return -1;
+    // A chord next is no line.
+    if (std::next(after) != StaffStarts.end() && std::next(after)->first == after->first)
+        return -1;
+    return after->second;
 }
 
 bool TSMFImportContext::HasRoom() const { return Staff && Staff->FreeRoom() >= MinFreeRoom; }
@@ -113,6 +249,12 @@ bool TSMFImportContext::IsPending(int key) const
 
 int TSMFImportContext::Quantize(int ticks) const
 {
+    int64_t start = 0, end = 0;
+    if (InTripletBar(std::max<int64_t>(ticks, Reached), start, end)) {
+        const int64_t r = std::max<int64_t>(ticks, Reached);
+        const int64_t q = std::min(end, start + (r - start + TripletGrid / 2) / TripletGrid * TripletGrid);
+        return static_cast<int>(std::min<int64_t>(std::max<int64_t>(q, Reached), INT32_MAX));
+    }
     int64_t r = std::max<int64_t>(NearestTwelve(ticks), Reached);
     const int64_t q = (r + Quantum / 2) / Quantum * Quantum;
     return static_cast<int>(std::min<int64_t>(q, INT32_MAX));
@@ -151,6 +293,13 @@ TNotatedItem* TSMFImportContext::MakePendingItem()
     return chord;
 }
 
+void TSMFImportContext::FinishHeldNotes()
+{
+    if (HeldUntil >= 0)
+        FillTo(static_cast<int>(std::min<int64_t>(HeldUntil, INT32_MAX)));
+    HeldUntil = -1;
+}
+
 bool TSMFImportContext::IsPercussion() const
 {
     return Instructions && (Instructions->Options & ImportPercussion);
@@ -167,19 +316,20 @@ void TSMFImportContext::FillTo(int ticks)
 {
     if (!Staff || ticks <= Reached)
         return;
-    int64_t left = int64_t(ticks) - Reached;
+    int64_t at = Reached;
     TSongNote* last = nullptr;
-    while (left > 0) {
+    while (at < ticks) {
         TNotatedItem* item = MakePendingItem();
         if (!item)
             break;
         Staff->InsertItem(item, Staff->LastIndex());
         auto* note = static_cast<TSongNote*>(item);
-        left -= SetDurationFromTicks(*note, static_cast<int>(std::min<int64_t>(left, INT32_MAX)), false);
+        at += WritePiece(*note, at, int64_t(ticks) - at);
         last = note;
     }
-    Reached = static_cast<int>(std::min<int64_t>(int64_t(ticks) - left, INT32_MAX));
+    Reached = static_cast<int>(std::min<int64_t>(at, INT32_MAX));
     PendingCount = 0;
+    HeldUntil = -1;
     if (last)
         ClearTieOut(*last);
 }
@@ -188,6 +338,8 @@ void TSMFImportContext::NoteOn(int ticks, int key)
 {
     if (!InKeyRange(key))
         return;
+    if (HeldUntil >= 0 && Quantize(ticks) > HeldUntil)
+        FinishHeldNotes();
     FillTo(Quantize(ticks));
     if (IsPending(key) || PendingCount >= MaxPending)
         return;
@@ -206,8 +358,21 @@ void TSMFImportContext::NoteOff(int ticks, int key)
             entry = &Pending[i];
     if (!entry)
         return;
+    if (IsPercussion()) {
+        // A drum sounds to the end of its beat unless the next one comes first.
+        int64_t start = 0, end = 0;
+        bool quarter = true;
+        BarAt(ticks, start, end, quarter);
+        const int beat = quarter ? TripletBeatTicks : TripletBeatTicks / 2;
+        const int64_t held = std::min(end, start + (int64_t(ticks) - start + beat - 1) / beat * beat);
+        HeldUntil = std::max(HeldUntil, std::max<int64_t>(held, Quantize(ticks)));
+        return;
+    }
     int64_t target = Quantize(ticks);
-    if (entry->Written == 0 && target <= Reached) {
+    int64_t barStart = 0, barEnd = 0;
+    if (entry->Written == 0 && target <= Reached && InTripletBar(Reached, barStart, barEnd)) {
+        target = Reached + TripletGrid;
+    } else if (entry->Written == 0 && target <= Reached) {
         const int64_t m = std::max<int64_t>(NearestTwelve(ticks), Reached);
         target = Reached + std::max<int64_t>(MinNoteTicks, m - Reached);
     }

@@ -2,6 +2,8 @@
 // written so far and the notes waiting to be written.
 #pragma once
 
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "model/NotePitch.h"
@@ -12,11 +14,19 @@ class TMusicStaff;
 class TNotatedItem;
 class TSMFData;
 class TSMFTrackData;
+class TSongNote;
 
 struct TSMFPendingNote {
     int Key = 0;
     int Sign = 1;       // signed key count to spell with; negative: flats
     int Written = 0;    // items written for it
+};
+
+// A time signature of the conductor: bars of BarTicks from Start on.
+struct TSMFMeter {
+    int64_t Start = 0;
+    int BarTicks = 768;
+    bool QuarterBeats = true;   // beats of a quarter, where triplets may be written
 };
 
 struct TSMFKeyChange {
@@ -45,10 +55,19 @@ public:
     void FillTo(int ticks);
     void NoteOn(int ticks, int key);
     void NoteOff(int ticks, int key);
+    // Writes the drums still sounding up to the end of their beat.
+    void FinishHeldNotes();
     // A key signature of k sharps (negative: flats) at that time.
     void AddKey(int ticks, int key);
     // Fills up to the quantized time, then appends the item (taken in any case).
     void AddItemAt(int ticks, TNotatedItem* item);
+
+    // A time signature of the conductor staff at the time reached.
+    void AddMeter(int beats, int power);
+    // The bar around ticks: its start and end.
+    void BarAt(int64_t ticks, int64_t& start, int64_t& end, bool& quarterBeats) const;
+    // Whether the bar around ticks is written on the triplet grid (start and end given).
+    bool InTripletBar(int64_t ticks, int64_t& start, int64_t& end) const;
 
     // The key in force at that time: the track's own keys when it has any,
     // else the conductor's.
@@ -69,9 +88,15 @@ public:
     int Beat = 192;
     // Keys of the conductor staff, kept for the staves built after it.
     std::vector<TSMFKeyChange> SongKeys;
+    std::vector<TSMFMeter> Meters;
+    // Starts of the bars of the staff being built whose notes fall on a
+    // triplet grid, in order.
+    std::vector<int64_t> TripletBars;
     // Keys of the track being built.
     std::vector<TSMFKeyChange> TrackKeys;
+    int64_t HeldUntil = -1;   // drums: where the pending notes end, -1 for none
     int LastMelodyKey = -1;   // previous single note, for the direction of a chromatic line
+    std::vector<std::pair<int64_t, int>> StaffStarts;   // (time, key) of the staff's note starts
     TSMFPendingNote Pending[MaxPending];
     int PendingCount = 0;
     TLongTaskProgress* Progress = nullptr;
@@ -83,6 +108,13 @@ private:
     TNotatedItem* MakePendingItem();
     bool IsPercussion() const;
     TSpelledPitch Spell(const TSMFPendingNote& pending) const;
+    // Chooses the grid of each bar from the note starts of the staff.
+    void FindTripletBars();
+    // Gives the item its value for up to left ticks from at (triplet values
+    // within the beats of a triplet bar); returns the ticks it got.
+    int WritePiece(TSongNote& note, int64_t at, int64_t left) const;
+    // The key of the note starting next after ticks; -1 at the end or before a chord.
+    int NextMelodyKey(int ticks) const;
     // Sign (key) to spell a new pending key with.
     int SpellingKey(int ticks, int key) const;
 };

@@ -66,8 +66,10 @@ std::unique_ptr<TMusicStaff> MakeConductorStaff(TSMFImportContext& context)
             break;
         case EventTimeSignature:
             // A signature without beats would make bars of no length.
-            if (e.GetBeats() > 0)
+            if (e.GetBeats() > 0) {
                 context.AddItemAt(e.Time, new TTimeSignatureData(e.GetBeats(), e.GetBeatUnitPower()));
+                context.AddMeter(e.GetBeats(), e.GetBeatUnitPower());
+            }
             break;
         case EventKeySignature:
             context.AddKey(e.Time, e.GetKey());
@@ -119,5 +121,6 @@ std::unique_ptr<TMusicStaff> MakeChannelStaff(TSMFImportContext& context, const 
             break;
         }
     }
+    context.FinishHeldNotes();
     return staff;
 }

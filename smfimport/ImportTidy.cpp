@@ -1,6 +1,7 @@
 // The tie and rest tidy walk of an imported staff.
 #include "smfimport/ImportFormatSteps.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "model/ChordData.h"
@@ -17,6 +18,10 @@ namespace {
 bool Continues(const TNotatedItem* a, const TNotatedItem* b)
 {
     if (!a || !b || !a->IsSongNote() || !b->IsSongNote() || a->GetItemType() != b->GetItemType())
+        return false;
+    // Triplet values keep their grid.
+    if (static_cast<const TSongNote*>(a)->GetTriplet() != GroupNone ||
+        static_cast<const TSongNote*>(b)->GetTriplet() != GroupNone)
         return false;
     switch (a->GetItemType()) {
     case ItemRest:
@@ -89,6 +94,27 @@ int64_t NonNegativeMod(int64_t a, int64_t m)
     return r < 0 ? r + m : r;
 }
 
+// A rest from a beat shows the beats it covers: two beats from an odd beat of
+// a bar of an even number of beats, else one.
+int64_t RestOnTheBeat(int64_t inBar, int64_t length, int64_t beat, int64_t barTicks)
+{
+    const int64_t beats = barTicks / beat;
+    const int64_t index = inBar / beat;
+    if (beats >= 4 && beats % 2 == 0 && index % 2 == 0 && length >= 2 * beat)
+        return 2 * beat;
+    return beat;
+}
+
+// Within a beat a rest takes the longest plain value that its place in the
+// beat is a multiple of, so that it hides no shorter beat either.
+int64_t RestInTheBeat(int64_t inBeat, int64_t room)
+{
+    for (int64_t value = 768; value >= 12; value /= 2)
+        if (value <= room && inBeat % value == 0)
+            return value;
+    return room;
+}
+
 int ClampTicks(int64_t ticks) { return ticks > INT32_MAX ? INT32_MAX : static_cast<int>(ticks); }
 
 } // namespace
@@ -101,24 +127,31 @@ void TidyTiesAndRests(TMusicStaff& staff, const TSMFImportInstructions& instruct
     int64_t beat = BeatTicks(4, 2, compound);   // E
     int64_t beatStart = 0;                   // D
     int64_t nextBeat = beat;                 // C
+    int64_t barStart = 0;
+    int64_t barTicks = 768;
     for (int i = 0; i < staff.LastIndex() && !staff.IsNearlyFull(); ++i) {
         TNotatedItem* item = staff.ItemAt(i);
         const int type = item->GetItemType();
         if (type == ItemTimeSig) {
             const int b = TimeSignatureBeatTicks(*static_cast<TTimeSignatureData*>(item), compound);
             beat = b > 0 ? b : BeatTicks(4, 2, compound);
+            const int bar = static_cast<TTimeSignatureData*>(item)->GetBarTicks();
+            barTicks = bar > 0 ? bar : 768;
             nextBeat = time + beat;
             beatStart = time;
+            barStart = time;
             continue;
         }
         if (type == ItemBarLine) {
             nextBeat = time + beat;
             beatStart = time;
+            barStart = time;
             continue;
         }
         if (!item->IsSongNote())
             continue;
-        if (!CanContinue(item) || item->GetPlayDuration() <= 0) {
+        if (!CanContinue(item) || item->GetPlayDuration() <= 0 ||
+            static_cast<const TSongNote*>(item)->GetTriplet() != GroupNone) {
             time += item->GetPlayDuration();
             while (nextBeat <= time) {
                 beatStart = nextBeat;
@@ -131,7 +164,8 @@ void TidyTiesAndRests(TMusicStaff& staff, const TSMFImportInstructions& instruct
         if (item->GetPlayDuration() < length)
             CollapseChain(staff, i, last);
         const TNotatedItem* next = staff.ItemAt(i + 1);
-        if (next && next->GetItemType() == ItemRest && i + 1 < staff.LastIndex()) {
+        if (next && next->GetItemType() == ItemRest && i + 1 < staff.LastIndex() &&
+            static_cast<const TSongNote*>(next)->GetTriplet() == GroupNone) {
             int64_t rests = 0;   // H
             const int restLast = ChainEnd(staff, i + 1, rests);
             int64_t absorbed = NonNegativeMod(beatStart - time - length, beat);   // L
@@ -150,7 +184,11 @@ void TidyTiesAndRests(TMusicStaff& staff, const TSMFImportInstructions& instruct
         }
         // Off the beat, the note is split at the next beat boundary.
         int64_t head = length;
-        if (beatStart < time && nextBeat - time < length)
+        if (type == ItemRest && beatStart == time && length >= beat)
+            head = RestOnTheBeat(time - barStart, length, beat, barTicks);
+        else if (type == ItemRest)
+            head = RestInTheBeat(time - beatStart, std::min(length, nextBeat - time));
+        else if (beatStart < time && nextBeat - time < length)
             head = nextBeat - time;
         const int pieceEnd = WriteTicks(staff, i, ClampTicks(head));
         if (head < length)

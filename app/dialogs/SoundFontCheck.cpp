@@ -18,7 +18,7 @@ QString CheckSoundFontFile(const QString& path)
         return QStringLiteral("The soundfont \"%1\" cannot be read: %2.").arg(name, file.errorString());
     const QByteArray head = file.read(12);
     if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "sfbk")
-        return QStringLiteral("\"%1\" is not a soundfont (.sf2 or .sf3 file).").arg(name);
+        return QStringLiteral("\"%1\" is not a soundfont.").arg(name);
     // The RIFF size covers the rest of the file; a shorter file was cut off.
     const quint32 riffSize = qFromLittleEndian<quint32>(head.constData() + 4);
     if (quint64(riffSize) + 8 > quint64(info.size()))

@@ -269,8 +269,8 @@ void TSoundPage::ShowDefaultSoundFont()
         ShowProblem(QStringLiteral("No General MIDI soundfont is installed on this system. Install one (for "
                                    "example the package fluid-soundfont-gm) or choose a .sf2 or .sf3 file."));
     } else {
-        SoundFont->setPlaceholderText(QStringLiteral("Default: %1").arg(QFileInfo(DefaultFont).fileName()));
-        FontNote->setText(QStringLiteral("Default: %1").arg(QDir::toNativeSeparators(DefaultFont)));
+        SoundFont->setPlaceholderText(QStringLiteral("System default"));
+        FontNote->setText(QStringLiteral("System default: %1").arg(QDir::toNativeSeparators(DefaultFont)));
     }
 }
 

@@ -146,7 +146,7 @@ TEST_F(PlayerClientPlayTest, PlayFailsWithoutTheLibrary)
     ASSERT_TRUE(App->Client()->OpenSong(Example("greensleeves.qms")));
     App->Client()->CmPlay();
     ASSERT_EQ(Messages.Messages.size(), 2u);
-    EXPECT_EQ(Messages.Messages[1].Text, QStringLiteral("Initiate Play Failed"));
+    EXPECT_TRUE(Messages.Messages[1].Text.startsWith(QStringLiteral("Initiate Play Failed\n\n")));
     EXPECT_EQ(Messages.Messages[1].Caption, QStringLiteral("Play Failed"));
     EXPECT_FALSE(App->Client()->IsPlaying());
     EXPECT_EQ(App->Frame()->StatusText(), QStringLiteral("Ready"));

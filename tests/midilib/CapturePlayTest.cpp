@@ -199,5 +199,6 @@ TEST_F(CapturePlay, PositionHoldsDuringAPause)
     const auto t0 = std::chrono::steady_clock::now();
     Stop(Inst.Get());
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
-    EXPECT_EQ(QMCaptureCount(), 2u);
+    // The two notes, then All Sound Off and Reset All Controllers on their channel.
+    EXPECT_EQ(QMCaptureCount(), 4u);
 }

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-#include "midilib/QMMidiLib.h"
+#include "qmmidi/QMMidiLib.h"
 #include "mididev/MidiNotifyQueue.h"
 #include "perform/MidiFileBuf.h"
 

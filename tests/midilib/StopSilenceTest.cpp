@@ -41,8 +41,9 @@ TEST(StopSilence, StopMidSongReleasesEveryNoteAndThePedal)
     Stop(inst.Get());
     const auto records = ReadCapture();
     EXPECT_EQ(HangingNotes(records), 0);
-    // Exactly one release per sounding note and per pedal.
-    EXPECT_EQ(records.size(), 64u + 48u + 16u);
+    // One release per sounding note and per pedal, then All Sound Off and
+    // Reset All Controllers on each of the 16 channels used.
+    EXPECT_EQ(records.size(), 64u + 48u + 16u + 32u);
     EXPECT_EQ(IsPlaying(inst.Get()), 0u);
 }
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/ItemAudit.h"
-#include "perform/MidiPlayState.h"
+#include "model/MidiPlayState.h"
 
 #include "AuditFixture.h"
 

@@ -1,7 +1,7 @@
 // Pitch of a note from its position, and the spelling of a pitch.
+#include "model/MidiPlayState.h"
 #include "model/MusicNote.h"
 #include "model/NotePitch.h"
-#include "perform/MidiPlayState.h"
 
 #include <gtest/gtest.h>
 

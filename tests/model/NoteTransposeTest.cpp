@@ -1,8 +1,8 @@
 // Transposing, respelling and resolving accidentals of notes, chords and rest-chords.
 #include "model/ChordData.h"
+#include "model/MidiPlayState.h"
 #include "model/MusicNote.h"
 #include "model/RestNote.h"
-#include "perform/MidiPlayState.h"
 
 #include <gtest/gtest.h>
 

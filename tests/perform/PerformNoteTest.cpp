@@ -2,13 +2,14 @@
 // ties, accidentals and muting.
 #include <gtest/gtest.h>
 
+#include "PerformTestSongs.h"
 #include "model/ChordData.h"
 #include "model/DynamicLevelData.h"
 #include "model/PerformanceStyle.h"
 #include "model/SustainPedal.h"
 #include "model/TempoData.h"
 #include "perform/ItemPerform.h"
-#include "PerformTestSongs.h"
+#include "perform/ItemPerformer.h"
 
 using namespace perftest;
 
@@ -124,11 +125,11 @@ TEST(PerformNote, TieStateFollowsTheChain)
     TMidiPlayState state;
     std::unique_ptr<TMusicNote> first(Note(3, DurQuarter, {AttrTieOut}));
     first->SetTieDirection(1);
-    first->UpdatePlayState(state);
+    TItemPerformer::Update(*first, state);
     EXPECT_TRUE(state.HasDownTie(3));
     EXPECT_FALSE(state.HasUpTie(3));
     std::unique_ptr<TMusicNote> last(Note(3, DurQuarter, {AttrTieIn}));
-    last->UpdatePlayState(state);
+    TItemPerformer::Update(*last, state);
     EXPECT_FALSE(state.HasDownTie(3));
     EXPECT_EQ(state.CurrentTime, 384);
 }
@@ -139,7 +140,7 @@ TEST(PerformNote, NoteTiedBothWaysKeepsBothTiesOpen)
     state.SetUpTie(0, true);
     state.SetDownTie(0, true);
     std::unique_ptr<TMusicNote> note(Note(0, DurQuarter, {AttrTieIn, AttrTieOut}));
-    note->UpdatePlayState(state);
+    TItemPerformer::Update(*note, state);
     EXPECT_TRUE(state.HasUpTie(0));
     EXPECT_TRUE(state.HasDownTie(0));
 }
@@ -225,10 +226,10 @@ TEST(PerformNote, SlurStateOpensAndCloses)
     TMidiPlayState state;
     std::unique_ptr<TMusicNote> open(Note(0, DurQuarter, {AttrSlurOut}));
     open->SetSlurDirection(1);
-    open->UpdatePlayState(state);
+    TItemPerformer::Update(*open, state);
     EXPECT_EQ(state.Slur, 3u);
     std::unique_ptr<TMusicNote> close(Note(0, DurQuarter, {AttrSlurIn}));
-    close->UpdatePlayState(state);
+    TItemPerformer::Update(*close, state);
     EXPECT_EQ(state.Slur, 0u);
 }
 

@@ -10,13 +10,14 @@
 
 #include "model/BarLineData.h"
 #include "model/FlowDirection.h"
+#include "model/MidiPlayState.h"
 #include "model/MusicNote.h"
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
 #include "model/RestNote.h"
 #include "model/SpecialEnding.h"
+#include "perform/ItemPerformer.h"
 #include "perform/MidiFileBuf.h"
-#include "perform/MidiPlayState.h"
 #include "perform/ScoreMidiPlayer.h"
 
 namespace perftest {
@@ -184,8 +185,8 @@ inline std::vector<int> PlayOrder(TMusicStaff& staff, int limit = 10000)
         if (int(order.size()) >= limit)
             break;
         order.push_back(i);
-        const int next = item->NextPlayIndex(state, staff, i);
-        item->UpdatePlayState(state);
+        const int next = TItemPerformer::NextIndex(*item, state, staff, i);
+        TItemPerformer::Update(*item, state);
         i = next;
     }
     return order;

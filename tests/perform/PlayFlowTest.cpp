@@ -1,12 +1,13 @@
 // Play order through repeats, special endings and flow directions.
 #include <gtest/gtest.h>
 
+#include "PerformTestSongs.h"
 #include "model/ClefData.h"
 #include "model/KeyData.h"
 #include "model/TextExpression.h"
+#include "perform/ItemPerformer.h"
 #include "perform/PlayFlow.h"
 #include "perform/StaffPerformance.h"
-#include "PerformTestSongs.h"
 
 using namespace perftest;
 
@@ -113,7 +114,7 @@ TEST(PlayFlow, AnalysisWalksTakeNoLocalRepeat)
     TMidiPlayState state;
     state.Mode = 1;
     TNotatedItem* close = staff->ItemAt(3);
-    EXPECT_EQ(close->NextPlayIndex(state, *staff, 3), 4);
+    EXPECT_EQ(TItemPerformer::NextIndex(*close, state, *staff, 3), 4);
 }
 
 TEST(PlayFlow, BarLinesKeepThePassCounters)
@@ -134,7 +135,7 @@ TEST(PlayFlow, BarLinesKeepThePassCounters)
         state.MasterRepeatCount = 8;
         state.BarSharps = 1;
         std::unique_ptr<TBarLineData> bar(Bar(r.Kind, 2));
-        bar->UpdatePlayState(state);
+        TItemPerformer::Update(*bar, state);
         EXPECT_EQ(int(state.LocalPass), r.LocalPass);
         EXPECT_EQ(int(state.MasterPass), r.MasterPass);
         EXPECT_EQ(int(state.MasterRepeatCount), r.RepeatCount);
@@ -149,8 +150,8 @@ TEST(PlayFlow, PassCountersStopInsteadOfWrapping)
     state.LocalPass = 32767;
     std::unique_ptr<TBarLineData> master(Bar(BarMasterRepeatClose));
     std::unique_ptr<TBarLineData> local(Bar(BarLocalRepeatClose, 2));
-    master->UpdatePlayState(state);
-    local->UpdatePlayState(state);
+    TItemPerformer::Update(*master, state);
+    TItemPerformer::Update(*local, state);
     EXPECT_EQ(int(state.MasterPass), 127);
     EXPECT_EQ(int(state.LocalPass), 32767);
 }
@@ -161,26 +162,26 @@ TEST(PlayFlow, EndingAtAPassBeyondItsMaskIsSkipped)
     TMidiPlayState state;
     for (int pass : {-5, 9, 17, 100}) {
         state.MasterPass = pass;
-        EXPECT_EQ(staff->ItemAt(1)->NextPlayIndex(state, *staff, 1), 3) << pass;
+        EXPECT_EQ(TItemPerformer::NextIndex(*staff->ItemAt(1), state, *staff, 1), 3) << pass;
     }
     state.MasterPass = 0;
-    EXPECT_EQ(staff->ItemAt(1)->NextPlayIndex(state, *staff, 1), 2);
+    EXPECT_EQ(TItemPerformer::NextIndex(*staff->ItemAt(1), state, *staff, 1), 2);
 }
 
 TEST(PlayFlow, FlowDirectionsSetTheJumpFlags)
 {
     TMidiPlayState state;
     std::unique_ptr<TFlowDirection> segno(Flow(FlowSegno));
-    segno->UpdatePlayState(state);
+    TItemPerformer::Update(*segno, state);
     EXPECT_FALSE(state.Jumped);
     std::unique_ptr<TFlowDirection> toCoda(Flow(FlowToCoda));
-    toCoda->UpdatePlayState(state);
+    TItemPerformer::Update(*toCoda, state);
     EXPECT_FALSE(state.RepeatsSuppressed);
     std::unique_ptr<TFlowDirection> ds(Flow(FlowDSalFine));
-    ds->UpdatePlayState(state);
+    TItemPerformer::Update(*ds, state);
     EXPECT_TRUE(state.Jumped);
     EXPECT_TRUE(state.RepeatsSuppressed);
-    toCoda->UpdatePlayState(state);
+    TItemPerformer::Update(*toCoda, state);
     EXPECT_TRUE(state.Jumped);
     EXPECT_FALSE(state.RepeatsSuppressed);
 }

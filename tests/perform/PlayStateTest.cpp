@@ -1,4 +1,4 @@
-#include "perform/MidiPlayState.h"
+#include "model/MidiPlayState.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include "model/FlowDirection.h"
 #include "model/TextExpression.h"
 #include "render/ItemDraw.h"
+#include "render/ItemPainter.h"
 #include "render/ScoreDraw.h"
 
 using namespace renderfixture;
@@ -141,7 +142,7 @@ TEST(ItemDrawTest, AdjacentBarLinesCombine)
     // The repeat dots alone: one glyph and no line.
     TPaintScope paint(*fx.Fonts);
     TLayoutRecord& r = st.Record(st.RecordOf(3));
-    staff.ItemAt(3)->Draw(st, r, 50);
+    TItemPainter::Draw(*staff.ItemAt(3), st, r, 50);
     EXPECT_TRUE(paint.Lines().empty());
     ASSERT_EQ(paint.Texts().size(), 1u);
     EXPECT_EQ(paint.Texts()[0].Text, "J");
@@ -156,7 +157,7 @@ TEST(ItemDrawTest, SingleStaffHidesItsOpeningBarLine)
     TScoreDrawInfo& band = fx.Layout();
     TStaffDrawInfo& st = *band.StaffInfo(0);
     TPaintScope paint(*fx.Fonts);
-    staff.ItemAt(0)->Draw(st, st.Record(1), 10);
+    TItemPainter::Draw(*staff.ItemAt(0), st, st.Record(1), 10);
     EXPECT_TRUE(paint.Dc.DrawCalls().empty());
 }
 
@@ -172,7 +173,7 @@ TEST(ItemDrawTest, OrchestralStaffOpensEveryStaffWithHooks)
         TStaffDrawInfo& st = *band.StaffInfo(i);
         EXPECT_EQ(EffectiveBarKind(st, st.Record(1)), BarSectionOpen);
         TPaintScope paint(*fx.Fonts);
-        st.GetStaff()->ItemAt(0)->Draw(st, st.Record(1), 10);
+        TItemPainter::Draw(*st.GetStaff()->ItemAt(0), st, st.Record(1), 10);
         EXPECT_FALSE(paint.Dc.Calls(TDCOp::Arc).empty()) << "staff " << i;
     }
 }
@@ -267,9 +268,9 @@ TEST(ItemDrawTest, FlowDirectionLabelCountsItsSymbol)
     TScoreDrawInfo& band = fx.Layout();
     TStaffDrawInfo& st = *band.StaffInfo(0);
     const int ch = TRecordingDC::CharWidth(20);
-    EXPECT_EQ(flow->GetLabelWidth(st), 4 * ch + 8 * ch + CharWidth('w', 8));
+    EXPECT_EQ(ExpressionLabelWidth(*flow, st), 4 * ch + 8 * ch + CharWidth('w', 8));
     TPaintScope paint(*fx.Fonts);
-    flow->DrawLabel(st, 0);
+    DrawExpressionLabel(*flow, st, 0);
     const auto texts = paint.Texts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[0].Text, "D.S.");
@@ -293,7 +294,7 @@ TEST(ItemDrawTest, SecondInAChordShiftsTheUpperHead)
     TStaffDrawInfo& st = *band.StaffInfo(0);
     TLayoutRecord& r = st.Record(st.RecordOf(1));
     TPaintScope paint(*fx.Fonts);
-    chord->Draw(st, r, 100);
+    TItemPainter::Draw(*chord, st, r, 100);
     std::vector<TDCCall> heads;
     for (const auto& t : paint.Texts())
         if (t.Text == "k") heads.push_back(t);
@@ -320,7 +321,7 @@ TEST(ItemDrawTest, TieLeavingTheBandToTheLeftIsDrawnIncoming)
     ASSERT_LT(st.RecordOf(5), 0);
     TPaintScope paint(*fx.Fonts);
     TLayoutRecord& r = st.Record(st.RecordOf(7));
-    staff.ItemAt(7)->Draw(st, r, 300);
+    TItemPainter::Draw(*staff.ItemAt(7), st, r, 300);
     const auto arcs = paint.Dc.Calls(TDCOp::Arc);
     ASSERT_FALSE(arcs.empty());
     EXPECT_EQ(arcs[0].Arg(2), 300);
@@ -346,7 +347,7 @@ TEST(ItemDrawTest, CentredLabelAtTheNextNoteStandsOverItsHead)
     const int x = st.RecordX(r);
     const int noteX = st.RecordX(st.RecordOf(2));
     TPaintScope paint(*fx.Fonts);
-    text->Draw(st, st.Record(r), x);
+    TItemPainter::Draw(*text, st, st.Record(r), x);
     const auto texts = paint.Texts();
     ASSERT_EQ(texts.size(), 1u);
     const int width = 2 * TRecordingDC::CharWidth(20);

@@ -156,7 +156,7 @@ TEST(ConvertScore, KeySignatureSpellsWithItsFlats)
     auto opened = Open(NotesFile({{0, 192, 70}, {192, 384, 63}, {384, 576, 68}, {576, 768, 69}}, 192, -3, true));
     ASSERT_TRUE(opened->Score);
     TMusicStaff& staff = *opened->Score->StaffAt(0);
-    EXPECT_EQ(DescribeStaff(staff), "Gclef T4/4 K-3 70:192 63:192 68:192 69:192");
+    EXPECT_EQ(DescribeStaff(staff), "Gclef K-3 T4/4 70:192 63:192 68:192 69:192");
     const int k = staff.NextItemOfType(0, ItemKey, 1);
     const auto* key = static_cast<const TKeyData*>(staff.ItemAt(k));
     EXPECT_EQ(key->GetFlats(), (1u << 1) | (1u << 4) | (1u << 0));   // B, E, A
@@ -238,7 +238,7 @@ TEST(ConvertScore, TimeSignaturesOfTheConductor)
     for (int i = 0; i < 8; ++i)
         t.NoteOn(0, 0, 60 + i).NoteOff(192, 0, 60 + i);
     t.EndOfTrack();
-    EXPECT_EQ(FirstStaff(w.Build()), "Gclef T3/4 60:192 61:192 62:192 | 63:192 64:192 65:192 T2/4 66:192 67:192");
+    EXPECT_EQ(FirstStaff(w.Build()), "Gclef T3/4 60:192 61:192 62:192 | 63:192 64:192 65:192 | T2/4 66:192 67:192");
 }
 
 TEST(ConvertScore, AbsurdTimesStayWithinTheStaffLimit)

@@ -3,6 +3,8 @@
 // beats, triplets and lyrics.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "SmfTestSupport.h"
 #include "model/NotePitch.h"
 #include "model/StaffLyrics.h"
@@ -120,8 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TSpellingCase{"TwoSharps", 2, {66, 73, 70, 63}, "F#4 C#5 A#4 D#4"},
                     TSpellingCase{"SixFlatsHasCFlat", -6, {71, 66, 70}, "Cb5 Gb4 Bb4"},
                     TSpellingCase{"SixSharpsHasESharp", 6, {65, 66, 73}, "E#4 F#4 C#5"},
-                    TSpellingCase{"NoSignsRisingLineSharps", 0, {60, 61, 62, 63}, "C4 C#4 D4 D#4"},
-                    TSpellingCase{"NoSignsFallingLineFlats", 0, {64, 63, 62, 61, 60}, "E4 Eb4 D4 Db4 C4"}),
+                    TSpellingCase{"NoSignsRisingLineSharps", 0, {60, 61, 62, 63, 64}, "C4 C#4 D4 D#4 E4"},
+                    TSpellingCase{"NoSignsFallingLineFlats", 0, {64, 63, 62, 61, 60}, "E4 Eb4 D4 Db4 C4"},
+                    TSpellingCase{"NoSignsBluesNotes", 0, {69, 70, 69, 63, 64, 66, 67}, "A4 Bb4 A4 Eb4 E4 F#4 G4"}),
     [](const testing::TestParamInfo<TSpellingCase>& info) { return info.param.Name; });
 
 TEST(ImportSpelling, KeyChangeMidSongSpellsFromThere)
@@ -236,6 +239,146 @@ TEST(ImportDrums, OneNeutralStaffWithDrumsOnTheirLines)
     EXPECT_FALSE(TMusicStaff::IsCrossHeadPosition(3));
     // The sound stays the file's own.
     EXPECT_EQ(NoteStarts(opened->Play).size(), 17u);
+}
+
+// ---- rests and beats
+
+// Every rest lies within one beat or starts on one and covers whole beats.
+void ExpectRestsKeepTheBeat(const TMusicStaff& staff, int beat)
+{
+    int64_t bar = 0;
+    for (int i = 1; i < staff.LastIndex(); ++i) {
+        const TNotatedItem* item = staff.ItemAt(i);
+        if (item->GetItemType() == ItemBarLine) {
+            bar = 0;
+            continue;
+        }
+        const int d = item->GetPlayDuration();
+        if (item->GetItemType() == ItemRest && !static_cast<const TRestNote*>(item)->HasBarDuration()) {
+            const bool within = bar / beat == (bar + d - 1) / beat;
+            const bool wholeBeats = bar % beat == 0 && d % beat == 0;
+            EXPECT_TRUE(within || wholeBeats) << "rest of " << d << " at " << bar << " in " << DescribeStaff(
+                const_cast<TMusicStaff&>(staff));
+        }
+        bar += d;
+    }
+}
+
+struct TRestCase {
+    const char* Name;
+    std::vector<std::array<uint32_t, 3>> Notes;
+    const char* Staff;
+    int Beats = 4;
+    int Power = 2;
+};
+
+class ImportRests : public testing::TestWithParam<TRestCase> {};
+
+TEST_P(ImportRests, SplitAtTheBeats)
+{
+    TSmfPiece piece;
+    piece.Time(0, GetParam().Beats, GetParam().Power);
+    piece.Track("Melody");
+    for (const auto& n : GetParam().Notes)
+        piece.Note(n[0], n[1], int(n[2]));
+    auto opened = OpenPiece(piece);
+    ASSERT_TRUE(opened->Score);
+    TMusicStaff& staff = *opened->Score->StaffAt(0);
+    EXPECT_EQ(DescribeStaff(staff), GetParam().Staff);
+    ExpectRestsKeepTheBeat(staff, 192);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Beats, ImportRests,
+    testing::Values(
+        // Silence from the last sixteenth of beat three: a sixteenth rest, then a quarter rest.
+        TRestCase{"RestAfterAnOffbeatSixteenth",
+                  {{0, 384, 60}, {384, 528, 64}, {960, 1152, 65}},
+                  "Gclef T2/2 60:384 64:144 r48 r192 | r192 65:192 r384", 2, 1},
+        // A dotted rest at the start of a beat shows its parts.
+        TRestCase{"NoDottedRestInTheBeat", {{144, 192, 60}, {192, 384, 62}},
+                  "Gclef T4/4 r96 r48 60:48 62:192 r384"},
+        // A rest of three beats from beat one shows a half and a quarter rest.
+        TRestCase{"ThreeBeatsOfRest", {{576, 768, 60}}, "Gclef T4/4 r384 r192 60:192"},
+        // A rest from beat two to the end: no half rest across the middle of the bar.
+        TRestCase{"NoHalfRestAcrossTheMiddle", {{0, 192, 60}, {768, 960, 62}},
+                  "Gclef T4/4 60:192 r192 r384 | 62:192 r192 r384"}),
+    [](const testing::TestParamInfo<TRestCase>& info) { return info.param.Name; });
+
+// ---- triplets and swing
+
+TEST(ImportTriplets, SwingAndEighthTripletsPerBar)
+{
+    TSmfPiece piece;
+    piece.Track("Sax");
+    // Bar 1: swung eighths a little off the grid; bar 2: straight eighths;
+    // bar 3: eighth triplets, then a half note.
+    for (int beat = 0; beat < 4; ++beat) {
+        const uint32_t t = uint32_t(beat) * 192;
+        piece.Note(t + 3, t + 120, 60 + 2 * beat).Note(t + 126, t + 186, 61 + 2 * beat);
+    }
+    piece.Line(768, 96, {60, 62, 64, 65, 67, 69, 71, 72});
+    piece.Line(1536, 64, {72, 71, 69, 67, 65, 64});
+    piece.Note(1920, 2304, 60);
+    auto opened = OpenPiece(piece);
+    ASSERT_TRUE(opened->Score);
+    TMusicStaff& staff = *opened->Score->StaffAt(0);
+    EXPECT_EQ(DescribeStaff(staff),
+              "Gclef T4/4 60:128t 61:64t 62:128t 63:64t 64:128t 65:64t 66:128t 67:64t"
+              " | 60:96 62:96 64:96 65:96 67:96 69:96 71:96 72:96"
+              " | 72:64t 71:64t 69:64t 67:64t 65:64t 64:64t 60:384");
+    // Each beat of triplets is one group: first, middle..., end.
+    std::string groups;
+    for (int i = 1; i < staff.LastIndex(); ++i) {
+        const TNotatedItem* item = staff.ItemAt(i);
+        if (item->IsSongNote() && static_cast<const TSongNote*>(item)->GetTriplet() != GroupNone)
+            groups += "-FME"[static_cast<const TSongNote*>(item)->GetTriplet()];
+    }
+    EXPECT_EQ(groups, "FEFEFEFEFMEFME");
+}
+
+TEST(ImportTriplets, DrumShuffleOnTheTripletGrid)
+{
+    TSmfPiece piece;
+    piece.Track("Drums");
+    for (int beat = 0; beat < 4; ++beat) {
+        const uint32_t t = uint32_t(beat) * 192;
+        piece.Note(t, t + 64, 42, 9).Note(t + 128, t + 192, 42, 9);
+    }
+    auto opened = OpenPiece(piece);
+    ASSERT_TRUE(opened->Score);
+    // Drums sound to the next stroke within the beat.
+    EXPECT_EQ(DescribeStaff(*opened->Score->StaffAt(0)),
+              "Gclef T4/4 79:128t 79:64t 79:128t 79:64t 79:128t 79:64t 79:128t 79:64t");
+}
+
+// ---- lyrics
+
+TEST(ImportLyrics, KaraokeWordsUnderTheSingersStaffTwoVersesKept)
+{
+    TSmfPiece piece(96);
+    piece.Text(0, "@KMIDI KARAOKE FILE", 1);
+    piece.Track("Melody").Line(0, 96, {67, 69, 71, 72, 74, 72, 71, 69});
+    piece.Track("Words");
+    const char* words[] = {"/Sing ", "a ", "song ", "now ", "\\Dance ", "a ", "while ", "now "};
+    for (int i = 0; i < 8; ++i)
+        piece.Text(uint32_t(i) * 96, words[i], 1);
+    piece.Track("Bass").Line(0, 384, {43, 48}, 1);
+    auto opened = OpenPiece(piece, "song.kar");
+    ASSERT_TRUE(opened->Score);
+    ASSERT_EQ(opened->Score->StaffCount(), 3);
+    const TMusicScore& score = *opened->Score;
+    EXPECT_STREQ(score.StaffAt(0)->Name, "Melody");
+    EXPECT_EQ(score.StaffAt(0)->LayerWithNext, 1);
+    const TMusicStaff& lyrics = *score.StaffAt(1);
+    EXPECT_STREQ(lyrics.Group, "Lyrics");
+    ASSERT_TRUE(lyrics.Lyrics);
+    ASSERT_EQ(lyrics.Lyrics->LineCount(), 1);
+    // One syllable per note, the second verse starting after a blank line.
+    const std::vector<std::pair<int, std::string>> expected = {{1, "Sing"},  {32, "a"}, {32, "song"},  {32, "now"},
+                                                               {10, "Dance"}, {32, "a"}, {32, "while"}, {32, "now"}};
+    EXPECT_EQ(lyrics.Lyrics->LineAt(0)->Syllables(), expected);
+    EXPECT_STREQ(score.StaffAt(2)->Name, "Bass");
 }
 
 // ---- tempo marks and piano braces

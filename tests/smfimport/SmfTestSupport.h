@@ -85,7 +85,7 @@ inline std::vector<std::pair<int, int>> NoteStarts(const TMidiFileBuf& events)
 // A staff in short tokens: "|" bar line, "||" other bar line kinds, "Tn/m"
 // time signature, "K+n"/"K-n" key, "Gclef"/"Fclef", "Q120" tempo,
 // "r96" rest, "71:192" note (pitch, ticks), "(60,64):192" chord, "~" after
-// a tied note, "[" "]" around beam groups is not shown; items hidden from the
+// a tied note, "t" after a triplet value, "[" "]" around beam groups is not shown; items hidden from the
 // staff are described all the same.
 inline std::string DescribeStaff(TMusicStaff& staff, bool withBars = true)
 {
@@ -119,10 +119,14 @@ inline std::string DescribeStaff(TMusicStaff& staff, bool withBars = true)
             break;
         case ItemRest:
             token = "r" + std::to_string(item->GetPlayDuration());
+            if (static_cast<const TSongNote*>(item)->GetTriplet() != GroupNone)
+                token += "t";
             break;
         case ItemNote: {
             const auto* n = static_cast<const TMusicNote*>(item);
             token = std::to_string(n->GetPitch(idx.GetState())) + ":" + std::to_string(item->GetPlayDuration());
+            if (n->GetTriplet() != GroupNone)
+                token += "t";
             if (n->HasAttribute(AttrTieOut))
                 token += "~";
             break;

@@ -48,8 +48,9 @@ protected:
     {
         const TCommandRun run = RunCli("events " + Song);
         EXPECT_EQ(run.Exit, 0);
+        const nlohmann::json events = nlohmann::json::parse(run.Out);
         int n = 0;
-        for (const auto& e : nlohmann::json::parse(run.Out)["Events"])
+        for (const auto& e : events["Events"])
             n += e[1] == 0 && e[0].get<int>() < tick;
         return n;
     }
@@ -72,7 +73,8 @@ TEST_F(CliPlayTest, FromABarOrATickPlaysTheRestOfTheSongAfterTheSettingsInForce)
         const auto part = ReadCapture(out);
         const size_t skip = size_t(MessagesBefore(c.Tick));
         ASSERT_GT(whole.size(), skip);
-        ASSERT_GE(part.size(), whole.size() - skip) << c.Option;
+        ASSERT_GE(part.size(), whole.size() - skip) << c.Option << ": " << whole.size() << " messages, " << skip
+                                                     << " before the start point";
         const size_t settings = part.size() - (whole.size() - skip);
         EXPECT_GE(settings, 2u) << "program and volume in force: " << c.Option;
         for (size_t i = 0; i < settings; ++i)

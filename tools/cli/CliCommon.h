@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/MusicScore.h"
 #include "session/SongSession.h"
 
 constexpr int ExitOk = 0;

@@ -16,8 +16,7 @@ int RunExportMusicXml(const std::vector<std::string>& args)
     if (positional.size() != 2)
         return CliUsageError(positional.size() < 2 ? "FILE and OUT.musicxml are needed" : "too many arguments");
     TCliSong song;
-    LoadCliSong(positional[0], song);
-    if (!song.Score())
+    if (!LoadCliSong(positional[0], song) || !song.Score())
         return song.ExitCode;
     std::string error;
     if (!ExportMusicXml(*song.Score(), positional[1], &error)) {

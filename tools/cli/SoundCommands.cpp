@@ -99,16 +99,19 @@ int RunRender(const std::vector<std::string>& args)
     }
 
     const bool progress = isatty(STDERR_FILENO) != 0;
-    TSessionRenderRequest request;
+    TOfflineRenderRequest request;
     request.WavPath = positional[1];
     request.SoundFont = soundFont;
     request.SampleRate = static_cast<uint32_t>(rate);
-    if (progress)
-        request.Progress = [](double done) {
+    request.Progress = [progress](double done) {
+        if (progress)
             std::fprintf(stderr, "\rrendering %3d%%", static_cast<int>(done > 1 ? 100 : done * 100));
-            return true;
-        };
-    const TSessionRenderResult result = song.Session.RenderWav(request);
+        return Interrupted == 0;
+    };
+    Interrupted = 0;
+    std::signal(SIGINT, OnInterrupt);
+    const TOfflineRenderResult result = song.Session.RenderWav(request);
+    std::signal(SIGINT, SIG_DFL);
     if (progress)
         std::fprintf(stderr, "\r              \r");
     if (!result.Ok) {

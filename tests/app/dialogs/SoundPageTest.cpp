@@ -157,7 +157,7 @@ TEST_F(SoundPageTest, DefaultSoundFontIsShownAndItsAbsenceExplained)
 {
     TSoundPage found(Source, {});
     EXPECT_TRUE(found.SoundFontEdit()->text().isEmpty());
-    EXPECT_EQ(found.SoundFontNote()->text(), QStringLiteral("Default: /usr/share/sounds/sf2/default-GM.sf2"));
+    EXPECT_EQ(found.SoundFontNote()->text(), QStringLiteral("System default: /usr/share/sounds/sf2/default-GM.sf2"));
     EXPECT_FALSE(found.SoundFontNote()->property("problem").toBool());
 
     Source.Default.clear();
@@ -181,6 +181,8 @@ struct TBadFontCase {
     QByteArray Bytes;     // written unless null
     const char* Message;  // what the note must say
 };
+
+void PrintTo(const TBadFontCase& c, std::ostream* out) { *out << c.Name; }
 
 class SoundPageBadFont : public SoundPageTest, public testing::WithParamInterface<TBadFontCase> {};
 

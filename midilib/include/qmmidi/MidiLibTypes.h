@@ -44,7 +44,8 @@ enum {
 /* wParam of the "QMSMidiSeq" notification. */
 enum {
     QM_SEQ_NEXT_BLOCK = 1,  /* load the next block */
-    QM_SEQ_SONG_END = 2     /* the song has ended */
+    QM_SEQ_SONG_END = 2,    /* the song has ended */
+    QM_SEQ_ERROR = 3        /* the song stopped on an error (QMGetLastError says why); the end follows */
 };
 
 /* Status results are 16-bit, 0 = success. */

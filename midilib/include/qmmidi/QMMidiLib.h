@@ -2,13 +2,13 @@
  *
  * The 25 exports the player binds by name, plus a few of the library's own:
  * the output device list, the capture log and the offline (WAV) output.
- * Plain C; the records come from perform/MidiLibTypes.h. */
+ * Plain C; the records come from MidiLibTypes.h. */
 #ifndef QM_QMMIDILIB_H
 #define QM_QMMIDILIB_H
 
 #include <stdint.h>
 
-#include "perform/MidiLibTypes.h"
+#include "MidiLibTypes.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -120,6 +120,37 @@ QM_MIDILIB_API void QMSetSoundFont(const char* path);
 QM_MIDILIB_API uint32_t QMGetLastError(char* text, uint32_t size);
 /* Frames written by an offline output so far (0 for other handles). */
 QM_MIDILIB_API uint64_t QMOfflineFrames(TQMMidiHandle handle);
+/* The live synthesizer's audio driver ("auto" or null: the first that
+ * works), its period in frames (0: the default) and its master gain in
+ * percent (0..200); take effect when it is next started. */
+QM_MIDILIB_API void QMSetSynthOptions(const char* driver, uint32_t periodFrames, uint32_t gainPercent);
+/* The General MIDI soundfont found on the system ("" when none): fills text
+ * (NUL-terminated, cut to size) and returns the full length. */
+QM_MIDILIB_API uint32_t QMFindSoundFont(char* text, uint32_t size);
+/* The audio drivers the synthesizer can use, one name a line, as above. */
+QM_MIDILIB_API uint32_t QMAudioDrivers(char* text, uint32_t size);
+
+/* ---- The offline renderer, driven by the caller. ----
+ * The built-in synthesizer renders a song into a 16-bit stereo WAV file on
+ * its own sample clock, in the caller's thread: the same blocks always give
+ * the same bytes. Open (null on failure: QMGetLastError says why), hand over
+ * the blocks with QMRenderLoad (null after the last), call QMRenderStep
+ * until it returns QM_RENDER_DONE or QM_RENDER_FAILED, then QMRenderClose. */
+typedef struct TQMRenderer TQMRenderer;
+enum {
+    QM_RENDER_FAILED = -1,    /* QMGetLastError says why */
+    QM_RENDER_DONE = 0,       /* the song and its release tail are written */
+    QM_RENDER_MORE = 1,       /* call again */
+    QM_RENDER_NEED_BLOCK = 2  /* load the next block (or null) first */
+};
+QM_MIDILIB_API TQMRenderer* QMRenderOpen(const char* wavPath, const char* soundFont, uint32_t sampleRate);
+QM_MIDILIB_API void QMRenderLoad(TQMRenderer* renderer, const TQMMidiBlockRecord* block);
+QM_MIDILIB_API int32_t QMRenderStep(TQMRenderer* renderer);
+QM_MIDILIB_API uint64_t QMRenderFrames(const TQMRenderer* renderer);
+/* Ends the song at once: every note off, a short silence, the file completed. */
+QM_MIDILIB_API void QMRenderStop(TQMRenderer* renderer);
+/* Frees the renderer; 1 when the file was completed without error. */
+QM_MIDILIB_API uint32_t QMRenderClose(TQMRenderer* renderer);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,74 @@
+#include "model/PlayStateStep.h"
+
+#include <algorithm>
+
+#include "model/ClefData.h"
+#include "model/DynamicLevelData.h"
+#include "model/DynamicVariance.h"
+#include "model/KeyData.h"
+#include "model/MidiPlayState.h"
+#include "model/NotatedItem.h"
+#include "model/PerformanceStyle.h"
+#include "model/TimeSignatureData.h"
+
+namespace {
+
+constexpr int MaxRampTicks = 65534;
+
+} // namespace
+
+void StepPlayState(TNotatedItem& item, TMidiPlayState& state)
+{
+    switch (item.GetItemType()) {
+    case ItemClef: UpdateClefPlay(static_cast<const TClefData&>(item), state); break;
+    case ItemKey: UpdateKeyPlay(static_cast<const TKeyData&>(item), state); break;
+    case ItemTimeSig: UpdateTimeSignaturePlay(static_cast<const TTimeSignatureData&>(item), state); break;
+    case ItemPerformanceStyle: UpdateStylePlay(static_cast<const TPerformanceStyle&>(item), state); break;
+    case ItemDynamic: UpdateDynamicLevelPlay(static_cast<const TDynamicLevelData&>(item), state); break;
+    case ItemDynamicVariance: UpdateDynamicVariancePlay(static_cast<const TDynamicVariance&>(item), state); break;
+    default: item.UpdatePlayState(state); break;
+    }
+}
+
+void UpdateClefPlay(const TClefData& clef, TMidiPlayState& state)
+{
+    state.Clef = uint32_t(clef.GetClef()) & 3;
+    state.ClefOctave = uint32_t(clef.GetOctaveShift()) & 3;
+}
+
+void UpdateKeyPlay(const TKeyData& key, TMidiPlayState& state)
+{
+    state.KeyFlats = state.BarFlats = uint16_t(key.GetFlats());
+    state.KeySharps = state.BarSharps = uint16_t(key.GetSharps());
+    state.BarDoubleFlats = 0;
+    state.BarDoubleSharps = 0;
+}
+
+void UpdateTimeSignaturePlay(const TTimeSignatureData& sig, TMidiPlayState& state)
+{
+    state.Beats = uint32_t(sig.GetBeats()) & 31;
+    state.BeatUnit = uint32_t(sig.GetExponent()) & 7;
+}
+
+void UpdateStylePlay(const TPerformanceStyle& style, TMidiPlayState& state)
+{
+    state.Style = style.GetStyle();
+}
+
+void UpdateDynamicLevelPlay(const TDynamicLevelData& level, TMidiPlayState& state)
+{
+    state.RampTicks = 0;
+    const int velocity = int8_t(level.GetVelocity());
+    if (velocity > 0)
+        state.Velocity = uint32_t(velocity);
+}
+
+void UpdateDynamicVariancePlay(const TDynamicVariance& variance, TMidiPlayState& state)
+{
+    const int span = variance.GetSpan();
+    const int target = variance.GetTargetVelocity();
+    if (span <= 0 || target == 0 || int(state.Velocity) == target)
+        return;
+    state.TargetVelocity = uint32_t(target) & 127;
+    state.RampTicks = uint32_t(std::min(span, MaxRampTicks));
+}

@@ -1,0 +1,44 @@
+#include "perform/ItemPerformer.h"
+
+#include "model/DynamicLevelData.h"
+#include "model/DynamicVariance.h"
+#include "model/GenericControl.h"
+#include "model/KeyData.h"
+#include "model/MusicStaff.h"
+#include "model/NotatedItem.h"
+#include "model/PatchData.h"
+#include "model/PlayStateStep.h"
+#include "model/SustainPedal.h"
+#include "model/TempoData.h"
+#include "model/TempoVariance.h"
+#include "model/TimeSignatureData.h"
+#include "perform/ItemPerform.h"
+
+void TItemPerformer::Update(TNotatedItem& item, TMidiPlayState& state) { StepPlayState(item, state); }
+
+void TItemPerformer::Perform(TNotatedItem& item, TMidiPlayState& state, TMidiFileBuf& events)
+{
+    switch (item.GetItemType()) {
+    case ItemKey: PerformKey(static_cast<const TKeyData&>(item), state, events); break;
+    case ItemTimeSig: PerformTimeSignature(static_cast<const TTimeSignatureData&>(item), state, events); break;
+    case ItemPatch: PerformPatch(static_cast<const TPatchData&>(item).GetPatchInfo(), state, events); break;
+    case ItemTempo: PerformTempo(static_cast<const TTempoData&>(item), state, events); break;
+    case ItemTempoVariance: PerformTempoVariance(static_cast<const TTempoVariance&>(item), state, events); break;
+    case ItemDynamic: PerformDynamicLevel(static_cast<const TDynamicLevelData&>(item), state, events); break;
+    case ItemDynamicVariance:
+        PerformDynamicVariance(static_cast<const TDynamicVariance&>(item), state, events);
+        break;
+    case ItemControl: PerformControl(static_cast<const TGenericControl&>(item), state, events); break;
+    case ItemPedal: PerformPedal(static_cast<const TSustainPedal&>(item), state, events); break;
+    case ItemClef:
+    case ItemPerformanceStyle:
+    case ItemText:
+        break;
+    default: item.PerformMidi(state, events); break;
+    }
+}
+
+int TItemPerformer::NextIndex(TNotatedItem& item, TMidiPlayState& state, const TMusicStaff& staff, int index)
+{
+    return item.NextPlayIndex(state, const_cast<TMusicStaff&>(staff), index);
+}

@@ -1,0 +1,56 @@
+#include "render/ItemPainter.h"
+
+#include "model/ClefData.h"
+#include "model/GeneralExpression.h"
+#include "model/KeyData.h"
+#include "model/NotatedItem.h"
+#include "model/TimeSignatureData.h"
+#include "render/ItemDraw.h"
+
+int TItemPainter::TrailingSpace(const TNotatedItem& item, TStaffDrawInfo& info, TLayoutRecord& record)
+{
+    return item.GetTrailingSpace(info, record);
+}
+
+int TItemPainter::Width(const TNotatedItem& item, TStaffDrawInfo& info, TLayoutRecord& record)
+{
+    switch (item.GetItemType()) {
+    case ItemClef: return ClefDrawWidth(static_cast<const TClefData&>(item), info);
+    case ItemKey: return KeyDrawWidth(static_cast<const TKeyData&>(item), info);
+    case ItemTimeSig: return TimeSignatureDrawWidth(static_cast<const TTimeSignatureData&>(item), info);
+    case ItemPatch:
+    case ItemTempo:
+    case ItemDynamic:
+    case ItemPedal:
+    case ItemFlow:
+    case ItemControl:
+    case ItemTempoVariance:
+    case ItemDynamicVariance:
+    case ItemPerformanceStyle:
+    case ItemText:
+        return ExpressionDrawWidth(static_cast<const TNtnGeneralExpression&>(item), info);
+    default: return item.GetDrawWidth(info, record);
+    }
+}
+
+void TItemPainter::Draw(const TNotatedItem& item, TStaffDrawInfo& info, TLayoutRecord& record, int x)
+{
+    switch (item.GetItemType()) {
+    case ItemClef: DrawClef(static_cast<const TClefData&>(item), info, x); break;
+    case ItemKey: DrawKey(static_cast<const TKeyData&>(item), info, x); break;
+    case ItemTimeSig: DrawTimeSignature(static_cast<const TTimeSignatureData&>(item), info, x); break;
+    case ItemPatch:
+    case ItemTempo:
+    case ItemDynamic:
+    case ItemPedal:
+    case ItemFlow:
+    case ItemControl:
+    case ItemTempoVariance:
+    case ItemDynamicVariance:
+    case ItemPerformanceStyle:
+    case ItemText:
+        DrawExpression(static_cast<const TNtnGeneralExpression&>(item), info, record, x);
+        break;
+    default: item.Draw(info, record, x); break;
+    }
+}
