@@ -21,6 +21,7 @@ const char* const CliUsage =
     "  play FILE [--device N|NAME | --capture OUT.tsv] [--list-devices]\n"
     "       [--from-bar N | --from-tick T] [--soundfont PATH] [--driver NAME]  live play\n"
     "  snapshot FILE OUT.png|OUT.svg [--width W] [--height H] [--zoom N] [--at TICKS]\n"
+    "  layout FILE [--width W] [--height H] [--zoom N] [--at TICKS]\n"
     "options:\n"
     "  --help               this text\n"
     "  --version            the program version\n";
