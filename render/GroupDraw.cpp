@@ -93,9 +93,9 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
             lastPos = p;
             prevPos = p;
             ++n;
-            const int at = mode == 0 && pitched ? pitched->GetStemX(info, rec) : 0;
+            const int at = mode == 0 && pitched ? StemX(*pitched, info, rec) : 0;
             if (i == firstRecord) {
-                x1 = xi + (mode == 0 ? at : member->GetNoteheadOffset(info, rec));
+                x1 = xi + (mode == 0 ? at : NoteheadOffset(*member, info, rec));
                 y1 = y;
             }
             if (GroupState(*member, mode) == GroupEnd) {
@@ -201,7 +201,7 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
             if (isFirst || stemVisible) {
                 const int p = ExtremePosition(*member, sigma);
                 const int fl = pitched ? pitched->GetFlagCount() : 0;
-                const int sx = xi + (pitched ? pitched->GetStemX(info, rec) : member->GetNoteheadOffset(info, rec));
+                const int sx = xi + (pitched ? StemX(*pitched, info, rec) : NoteheadOffset(*member, info, rec));
                 const int yb = beamY(sx);
                 int nextFlags = 0;
                 if (!isFirst && i < endRecord) {

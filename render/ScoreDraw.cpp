@@ -37,7 +37,7 @@ int SyllableX(TStaffDrawInfo& st, const TSongNote& note, const TLayoutRecord& r,
 {
     if (!st.GetStaff()->Lyrics || st.GetStaff()->Lyrics->GetAlignment() != LyricsAlignStandard) return x;
     TLayoutRecord& rec = const_cast<TLayoutRecord&>(r);
-    const int o = note.GetNoteheadOffset(st, rec);
+    const int o = NoteheadOffset(note, st, rec);
     if (StartsSlurOrTie(note)) return x + o;
     return x + o + HalfHeadWidth(st.Fonts(), note, r) - L / 2;
 }
