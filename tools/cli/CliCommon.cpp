@@ -21,6 +21,7 @@ const char* const CliUsage =
     "  play FILE [--device N|NAME | --capture OUT.tsv] [--list-devices]\n"
     "       [--from-bar N | --from-tick T] [--soundfont PATH] [--driver NAME]  live play\n"
     "  snapshot FILE OUT.png|OUT.svg [--width W] [--height H] [--zoom N] [--at TICKS]\n"
+    "  layout FILE [--width W] [--height H] [--zoom N] [--at TICKS]\n"
     "options:\n"
     "  --help               this text\n"
     "  --version            the program version\n";
@@ -127,7 +128,11 @@ bool OpenCliSong(const std::string& path, TCliSong& song, bool perform)
             song.ExitCode = ExitOk;
             break;
         case ReadError:
-            std::fprintf(stderr, "qmplayer-cli: %s: read error, the score is incomplete\n", path.c_str());
+            if (report.Info.Limit[0])
+                std::fprintf(stderr, "qmplayer-cli: %s: loading stopped at a limit (%s), the score is incomplete\n",
+                             path.c_str(), report.Info.Limit);
+            else
+                std::fprintf(stderr, "qmplayer-cli: %s: read error, the score is incomplete\n", path.c_str());
             song.ExitCode = ExitPartial;
             break;
         default:
