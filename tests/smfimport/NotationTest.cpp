@@ -367,12 +367,12 @@ std::string TripletStems(const TMusicStaff& staff)
 TEST(ImportTriplets, StraightBeatsOfATripletBarStayStraight)
 {
     TSmfPiece piece;
-    // Comping: an eighth on beat 1, a chord on the last triplet of beat 2,
-    // eighths on beats 3 and 4.
-    piece.Track("Piano").Note(0, 96, 60).Note(320, 384, 64).Note(384, 480, 67).Note(576, 672, 60);
+    // Triplets on beats 2 and 4, an offbeat straight eighth on beat 3.
+    piece.Track("Piano").Note(0, 96, 60).Line(192, 64, {62, 64, 65}).Note(480, 576, 67).Line(576, 64, {69, 71, 72});
     auto opened = OpenPiece(piece);
     ASSERT_TRUE(opened->Score);
-    EXPECT_EQ(DescribeStaff(*opened->Score->StaffAt(0)), "Gclef T4/4 60:96 r96 r128t 64:64t 67:96 r96 60:96 r96");
+    EXPECT_EQ(DescribeStaff(*opened->Score->StaffAt(0)),
+              "Gclef T4/4 60:192 62:64t 64:64t 65:64t r96 67:96 69:64t 71:64t 72:64t");
 }
 
 TEST(ImportTriplets, OneStemSideForTheTripletsOfABar)
