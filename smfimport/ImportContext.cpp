@@ -186,16 +186,19 @@ void TSMFImportContext::FindTripletBars()
     };
     auto close = [&] {
         closePair();
-        if (fit.Start >= 0 && fit.Usable && fit.Triplet < fit.Straight) {
-            for (int64_t p : pairs)
-                for (int64_t b = (p - fit.Start) / TripletBeatTicks; b < (p - fit.Start + PairTicks) / TripletBeatTicks;
-                     ++b)
-                    beats[size_t(b)].second = -1;
-            // A beat whose notes all sit on the straight grid stays straight.
+        if (fit.Start >= 0 && fit.Usable) {
+            const bool tripletBar = fit.Triplet < fit.Straight;
+            if (tripletBar)
+                for (int64_t p : pairs)
+                    for (int64_t b = (p - fit.Start) / TripletBeatTicks;
+                         b < (p - fit.Start + PairTicks) / TripletBeatTicks; ++b)
+                        beats[size_t(b)].second = -1;
+            // Each beat takes the grid its notes sit on.
             for (size_t b = 0; b < beats.size(); ++b)
                 if (beats[b].second < beats[b].first)
                     TripletBeats.push_back(fit.Start + int64_t(b) * TripletBeatTicks);
-            QuarterTripletPairs.insert(QuarterTripletPairs.end(), pairs.begin(), pairs.end());
+            if (tripletBar)
+                QuarterTripletPairs.insert(QuarterTripletPairs.end(), pairs.begin(), pairs.end());
         }
         pairs.clear();
     };
