@@ -97,14 +97,8 @@ private:
 void AddChannelMessage(TMidiFileBuf& events, const TMidiPlayState& state, int32_t time, int kind, int data1,
                        int data2);
 
-// Time, grace count and slur state: the last step of every song note's update.
-void AdvanceSongNote(const TSongNote& note, TMidiPlayState& state);
-
-void UpdateNotePlay(const TMusicNote& note, TMidiPlayState& state);
 void PerformNote(const TMusicNote& note, TMidiPlayState& state, TMidiFileBuf& events);
-void UpdateChordPlay(TChordData& chord, TMidiPlayState& state);
 void PerformChord(TChordData& chord, TMidiPlayState& state, TMidiFileBuf& events);
-void UpdateRestChordPlay(TRestChord& rest, TMidiPlayState& state);
 void PerformRestChord(TRestChord& rest, TMidiPlayState& state, TMidiFileBuf& events);
 
 void PerformKey(const TKeyData& key, TMidiPlayState& state, TMidiFileBuf& events);
