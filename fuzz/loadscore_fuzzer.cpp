@@ -2,11 +2,11 @@
 // is presented: 0 as a plain song file, 1 compressed into a "[QMZ]" container,
 // 2 behind the container marker as raw (possibly damaged) zlib data.
 #include "fileio/QKXRamStreams.h"
-#include "fileio/ScoreLoader.h"
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
 #include "perform/MidiFileBuf.h"
 #include "perform/ScoreMidiPlayer.h"
+#include "songfile/ScoreLoader.h"
 
 #include <cstdint>
 #include <cstdlib>
