@@ -81,11 +81,33 @@ bool TQKXZLibInStream::Fill()
                 DecodeState = StateEnded;
             else if (ret != Z_OK)
                 DecodeState = StateFailed;
+            if (const int limit = OverLimit()) {
+                LimitHit = limit;
+                DecodeState = StateFailed;
+                return false;
+            }
         }
         bool produced = Decoder.avail_out < BufferSize;
         if (!produced && DecodeState >= StateEnded)
             return false;
     }
+}
+
+void TQKXZLibInStream::SetOutputLimit(uint64_t maxBytes, uint64_t floorBytes, uint32_t maxRatio)
+{
+    LimitBytes = maxBytes;
+    LimitFloor = floorBytes;
+    LimitRatio = maxRatio;
+}
+
+int TQKXZLibInStream::OverLimit() const
+{
+    const uint64_t out = Decoder.total_out;
+    if (out > LimitBytes)
+        return SizeLimit;
+    if (LimitRatio > 0 && out > LimitFloor && out > uint64_t(Decoder.total_in) * LimitRatio)
+        return RatioLimit;
+    return NoLimit;
 }
 
 void TQKXZLibInStream::PutByte(int) { SetError(); }
@@ -121,6 +143,7 @@ bool TQKXZLibInStream::Seek(uint32_t position)
     if (position < Delivered) {
         EndDecoder();
         DecodeState = StateNotStarted;
+        LimitHit = NoLimit;
         Delivered = 0;
         ReadIndex = 0;
         Decoder.avail_in = 0;

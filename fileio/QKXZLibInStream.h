@@ -35,6 +35,13 @@ public:
 
     int State() const { return DecodeState; }
 
+    // Stops decoding, as a failure, once more than maxBytes came out in all, or
+    // more than floorBytes and over maxRatio bytes per compressed byte read.
+    void SetOutputLimit(uint64_t maxBytes, uint64_t floorBytes, uint32_t maxRatio);
+    enum TLimit : int { NoLimit = 0, SizeLimit = 1, RatioLimit = 2 };
+    // The limit at which decoding stopped, if any.
+    int LimitExceeded() const { return LimitHit; }
+
     // Reads on, dropping up to limit bytes, until the zlib stream ends; false
     // when decoding failed there (a damaged or cut-off end, a bad checksum).
     bool CheckEnd(uint32_t limit);
@@ -43,6 +50,7 @@ private:
     void Start();
     void EndDecoder();
     bool Fill();
+    int OverLimit() const;
     uint32_t Available() const { return BufferSize - Decoder.avail_out - ReadIndex; }
 
     int DecodeState = StateNotStarted;
@@ -52,6 +60,10 @@ private:
     uint8_t* OutBuffer;
     z_stream Decoder{};
     bool DecoderOpen = false;
+    uint64_t LimitBytes = UINT64_MAX;
+    uint64_t LimitFloor = UINT64_MAX;
+    uint32_t LimitRatio = 0;
+    int LimitHit = NoLimit;
     TQKXStream* Source;
     bool OwnsSource;
 };

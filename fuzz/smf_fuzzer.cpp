@@ -1,32 +1,38 @@
-// Fuzz target of the MIDI import: arbitrary bytes through the Standard MIDI
-// File reader, the conversion to notation (of the first few staves) and the
-// play buffer. The first byte chooses the lyric source (bit 0: karaoke text
-// events); the rest is the file.
+// Fuzz target of the MIDI file reader: arbitrary bytes through the Standard
+// MIDI File reader, the collected texts and lyrics, the import instructions and
+// size check, and the play buffer. The first byte chooses the lyric source
+// (bit 0: karaoke text events); the rest is the file. The conversion to
+// notation has a target of its own (smfconvert), being far slower per input.
 #include "fileio/QKXRamStreams.h"
-#include "model/MusicScore.h"
-#include "model/MusicStaff.h"
 #include "perform/MidiFileBuf.h"
-#include "smfimport/ConvertToScore.h"
 #include "smfimport/ImportInstructions.h"
+#include "smfimport/OpenMidiFile.h"
 #include "smfimport/PlayBufferFromTracks.h"
 #include "smfimport/SMFData.h"
 #include "smfimport/SMFImport.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// Larger inputs only make the conversion slower, not different.
 constexpr size_t MaxInput = 48 * 1024;
-constexpr size_t MaxStaves = 6;
 
 void Check(bool ok)
 {
     if (!ok)
         std::abort();
+}
+
+TMidiFileBuf& PlayBuffer()
+{
+    static TMidiFileBuf play(16);
+    if (play.GetLastBlock() < 0)
+        play.Allocate(16);
+    return play;
 }
 
 } // namespace
@@ -39,17 +45,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> bytes(data + 1, data + size);
     TQKXFlatRamStream in(bytes.data(), static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
     std::unique_ptr<TSMFData> smf = ReadMidiData(in);
+    Check(smf->TrackCount() <= TSMFImport::MaxTracks);
     TSMFImportInstructionList instructions;
     BuildImportInstructions(*smf, instructions, true, ImportSpanLimit);
-    // Every staff costs the same kinds of work: a few of them cover it.
-    if (instructions.size() > MaxStaves)
-        instructions.resize(MaxStaves);
-    std::unique_ptr<TMusicScore> score = ConvertToScore(*smf, instructions, lyricMode);
-    Check(score != nullptr);
-    for (int s = 0; s < score->StaffCount(); ++s)
-        Check(score->StaffAt(s)->ItemCount() <= TMusicStaff::StaffItemLimit);
-    TMidiFileBuf play(16);
-    play.Allocate(16);
+    Check(instructions.size() <= size_t(TSMFImport::MaxTracks) * 32);
+    for (const TSMFImportInstructions& i : instructions)
+        Check(i.Track < smf->TrackCount() && i.LowKey <= i.HighKey && i.ChannelMask != 0);
+    int32_t bars = 0;
+    const long long least = LeastImportItems(*smf, instructions, bars);
+    Check(least >= 0 && bars >= 1);
+    for (int t = 0; t < smf->TrackCount(); ++t) {
+        TSMFTrackData& track = *smf->Track(t);
+        track.HasLyrics(lyricMode);
+        track.RewindTexts();
+        int32_t time = 0;
+        char text[TSMFTrackData::LyricSize];
+        while (track.NextLyric(lyricMode, time, text))
+            Check(std::strlen(text) < sizeof text);
+    }
+    TMidiFileBuf& play = PlayBuffer();
     FillPlayBufferFromTracks(*smf, play);
     for (int32_t i = 1; i < play.EventCount(); ++i)
         Check(!play.EventAt(i - 1).SortsAfter(play.EventAt(i)));

@@ -77,14 +77,16 @@ public:
 
 private:
     struct THeld {
+        uint64_t Key;     // time and priority at that time, the song order
+        uint64_t Order;   // order of performing among equal keys
         TMidiSongEvent Event;
-        uint64_t Order;
     };
     static bool Later(const THeld& a, const THeld& b);
 
     TMidiFileBuf& Events;
     TPerformStage* Outer;
-    std::vector<THeld> Held;   // a min-heap in song order
+    std::vector<THeld> Held;   // events of the next windows, in no order
+    std::vector<THeld> Far;    // events far ahead, a min-heap in song order
     uint64_t NextOrder = 0;
     int64_t Capacity = 0;      // events the buffer can still take
     int64_t Taken = 0;

@@ -21,6 +21,19 @@ void DrawArticulations(TMusicFonts& f, const TSongNote& note, int x, int w, int 
     if (note.HasAttribute(AttrAccent)) f.DrawGlyph(GlyphAccent, x, s);
 }
 
+// Tie direction (0 up, 1 down): members of a chord curve away from its
+// middle; the middle note away from the stem.
+int TieDirection(const TMusicNote& note, const TChordData* chord)
+{
+    if (!chord || chord->GetMemberCount() < 2 || note.GetTieDirectionSetting() != 0) return note.GetTieDirection();
+    const TMusicNote* lo = chord->GetLowestNote();
+    const TMusicNote* hi = chord->GetHighestNote();
+    if (!lo || !hi) return note.GetTieDirection();
+    const int twice = 2 * note.GetPosition(), middle = lo->GetPosition() + hi->GetPosition();
+    if (twice != middle) return twice < middle ? 0 : 1;
+    return chord->GetStemSign() > 0 ? 1 : 0;
+}
+
 } // namespace
 
 void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord& record, int x,
@@ -42,7 +55,7 @@ void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord&
     if (note.HasAttribute(AttrTieIn)) {
         bool found = false;
         const int distance = TieInDistance(info, record, p, found);
-        if (!found) f.DrawTieArc(p, note.GetTieDirection(), x - distance, x, false);
+        if (!found) f.DrawTieArc(p, TieDirection(note, chord), x - distance, x, false);
     }
     const int shifted = note.IsNoteheadShifted() ? 1 : 0;
     x += shifted * w;
@@ -69,17 +82,22 @@ void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord&
     if (!note.HasAttribute(AttrChordMember))
         DrawArticulations(f, note, x, w, sign < 0 ? p - 2 : p + 3, sign < 0 ? -2 : 2);
     x += w;
+    // Every tie of a chord starts right of all head columns and dots.
+    const int headsEnd = x + (headColumns - shifted - 1) * w;
+    int tieStart = headsEnd + f.GetLineWidth();
+    if (note.HasAttribute(AttrDotted) || note.HasAttribute(AttrDoubleDotted)) {
+        const int dot = f.GlyphWidth(GlyphDot);
+        tieStart = headsEnd + (note.HasAttribute(AttrDoubleDotted) ? 3 * dot : static_cast<int>(1.6 * dot)) + 1 +
+                   2 * f.GetLineWidth();
+        if (chord && headColumns == 2 && !shifted && chord->CountNotesBetween(p - 1, p + 1) > 1) x += w;
+        f.DrawGlyph(GlyphDot, static_cast<int>(0.6 * dot + x + 1), p);
+        if (note.HasAttribute(AttrDoubleDotted)) f.DrawGlyph(GlyphDot, x + 2 * dot + 1, p);
+    }
     if (note.HasAttribute(AttrTieOut)) {
         bool found = false;
         const int distance = TieOutDistance(info, record, p, found);
-        const int far = x + (headColumns - shifted - 1) * w + distance;
-        f.DrawTieArc(p, note.GetTieDirection(), x, far, found);
-    }
-    if (note.HasAttribute(AttrDotted) || note.HasAttribute(AttrDoubleDotted)) {
-        if (chord && headColumns == 2 && !shifted && chord->CountNotesBetween(p - 1, p + 1) > 1) x += w;
-        const int dot = f.GlyphWidth(GlyphDot);
-        f.DrawGlyph(GlyphDot, static_cast<int>(0.6 * dot + x + 1), p);
-        if (note.HasAttribute(AttrDoubleDotted)) f.DrawGlyph(GlyphDot, x + 2 * dot + 1, p);
+        const int far = headsEnd + distance - f.GetLineWidth();
+        if (far > tieStart) f.DrawTieArc(p, TieDirection(note, chord), tieStart, far, found);
     }
     (void)rec;
 }

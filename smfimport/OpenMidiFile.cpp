@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 #include "fileio/QKXFStream.h"
 #include "model/LongTaskProgress.h"
@@ -19,6 +20,7 @@ namespace {
 constexpr int ImportedZoom = 6;
 constexpr int BoxedMeasureNumbers = 3;
 constexpr int ImportedMeasureInterval = 3;
+constexpr int ImportBarTicks = 768;
 
 // The file's name without folder and extension.
 void TitleFromName(const char* name, char* title, int size)
@@ -33,6 +35,28 @@ void TitleFromName(const char* name, char* title, int size)
     n = std::min(n, size_t(size - 1));
     std::memcpy(title, base, n);
     title[n] = 0;
+}
+
+} // namespace
+
+long long LeastImportItems(const TSMFData& data, const TSMFImportInstructionList& instructions, int32_t& bars)
+{
+    int32_t end = 0;
+    for (int t = 0; t < data.TrackCount(); ++t) {
+        const TMidiFileBuf& events = data.Track(t)->Events;
+        if (events.EventCount() > 0)
+            end = std::max(end, events.EventAt(events.EventCount() - 1).Time);
+    }
+    bars = end / ImportBarTicks + 1;
+    return std::min<long long>(TMusicStaff::StaffItemLimit, bars + 1LL) * (long long)instructions.size();
+}
+
+namespace {
+
+std::string TooLargeMessage(const char* path, const std::string& what)
+{
+    return std::string("File: ") + (path ? path : "") + "\nThis MIDI file " + what +
+           ", more than this program imports.";
 }
 
 } // namespace
@@ -69,6 +93,11 @@ std::unique_ptr<TMusicScore> OpenMidiStream(TQKXStream& source, const char* name
     reader.Read();
     r.WarningCount = reader.WarningCount;
     r.ReadFailed = reader.Failed;
+    if (reader.LimitExceeded) {
+        r.Status = MidiTooLarge;
+        r.Message = TooLargeMessage(name, "holds more than " + std::to_string(TSMFImport::MaxFileEvents) + " events");
+        return nullptr;
+    }
     if (data.TrackCount() == 0) {
         // Not MIDI data (no header, or one that cannot be read).
         r.Status = MidiNotReadable;
@@ -77,6 +106,14 @@ std::unique_ptr<TMusicScore> OpenMidiStream(TQKXStream& source, const char* name
     }
     TSMFImportInstructionList instructions;
     BuildImportInstructions(data, instructions, true, ImportSpanLimit);
+    int32_t bars = 0;
+    if (LeastImportItems(data, instructions, bars) > MaxImportItems) {
+        r.Status = MidiTooLarge;
+        r.Message = TooLargeMessage(name, "would make a score of more than " + std::to_string(MaxImportItems) +
+                                              " items (" + std::to_string(instructions.size()) + " staves of " +
+                                              std::to_string(bars) + " bars)");
+        return nullptr;
+    }
 
     std::unique_ptr<TMusicScore> score = ConvertToScore(data, instructions, lyricMode, progress);
     if (!score) {

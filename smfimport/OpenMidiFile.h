@@ -2,8 +2,11 @@
 // play buffer from the tracks.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+
+#include "smfimport/ImportInstructions.h"
 
 class TLongTaskProgress;
 class TMidiFileBuf;
@@ -16,7 +19,15 @@ enum TMidiOpenStatus : int {
     MidiOpenFailed = 1,   // the file could not be opened
     MidiNotReadable = 2,  // no MIDI data in it
     MidiCancelled = 3,    // the user cancelled the conversion
+    MidiTooLarge = 4,     // past a limit of the import; the message names it
 };
+
+// The most items an imported score may hold, counted before the conversion.
+constexpr long long MaxImportItems = 1 << 20;
+
+// The fewest items the conversion makes: each staff gets a bar line per 4/4
+// bar of the song's length (bars), up to a staff's limit.
+long long LeastImportItems(const TSMFData& data, const TSMFImportInstructionList& instructions, int32_t& bars);
 
 struct TMidiOpenResult {
     int Status = MidiOpenFailed;

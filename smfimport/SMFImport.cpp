@@ -73,6 +73,13 @@ void TSMFImport::OnTrackEnd()
 {
     if (!CurrentTrack || !Data)
         return;
+    EventTotal += CurrentTrack->PendingEvents();
+    if (EventTotal > EventLimit) {
+        LimitExceeded = true;
+        Error("more than %lld events in the file", static_cast<long long>(EventLimit));
+        CurrentTrack.reset();
+        return;
+    }
     if (Data->Tracks.empty() || CurrentTrack->HasContent()) {
         if (Data->TrackCount() < MaxTracks) {
             Data->Tracks.push_back(std::move(CurrentTrack));

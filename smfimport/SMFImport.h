@@ -13,6 +13,8 @@ public:
     static constexpr int ProgramTicks = 192;
     // Tracks beyond this many are read (their tempos still count) but not kept.
     static constexpr int MaxTracks = 256;
+    // Events kept from the whole file; past it the reading stops (LimitExceeded).
+    static constexpr int64_t MaxFileEvents = int64_t(1) << 22;
 
     // Neither the source nor the data is owned.
     TSMFImport(TQKXStream* source, TSMFData* data, TQKXStream* log = nullptr);
@@ -33,6 +35,8 @@ public:
     int32_t ScaleTime(uint32_t fileTicks) const;
 
     TSMFData* Data = nullptr;
+    int64_t EventLimit = MaxFileEvents;
+    bool LimitExceeded = false;
     std::unique_ptr<TSMFTrackData> CurrentTrack;
     // File ticks per quarter note; for SMPTE files the ticks of half a second.
     int32_t FileDivision = ProgramTicks;
@@ -43,6 +47,7 @@ private:
     // The track that takes tempo and time signature events.
     TSMFTrackData* ConductorTrack() const;
 
+    int64_t EventTotal = 0;
     int64_t ScaleNumerator = ProgramTicks;    // program ticks per ScaleDenominator file ticks
     int64_t ScaleDenominator = ProgramTicks;
 };

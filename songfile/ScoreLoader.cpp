@@ -191,33 +191,73 @@ void ReadStaffRecord(TQKXStream& in, int version, TMusicStaff& staff)
     staff.SetBoundaries(upper, lower);
 }
 
-// Reads one staff section. An item that cannot be read, or one beyond the
-// staff's item limit, leaves the stream failed, which ends the load.
-TMusicStaff* ReadStaff(TQKXStream& in, int version, TLongTaskProgress* progress)
+// Tracks the limits of one load; the first one exceeded fails the stream and
+// is named in the load record.
+struct TLoadGuard {
+    const TScoreLimits& Limits;
+    TScoreLoadInfo& Info;
+    TQKXZLibInStream* Unzip = nullptr;
+    long Items = 0;
+
+    bool Stop(TQKXStream& in, const char* format, long long limit)
+    {
+        if (!Info.Limit[0])
+            std::snprintf(Info.Limit, sizeof Info.Limit, format, limit);
+        in.SetError();
+        return false;
+    }
+    // Notes a decompression stopped at its output limits.
+    void CheckInflate()
+    {
+        if (Unzip && Unzip->LimitExceeded() && !Info.Limit[0]) {
+            if (Unzip->LimitExceeded() == TQKXZLibInStream::SizeLimit)
+                std::snprintf(Info.Limit, sizeof Info.Limit, "more than %llu bytes of decompressed data",
+                              static_cast<unsigned long long>(Limits.DecompressedBytes));
+            else
+                std::snprintf(Info.Limit, sizeof Info.Limit, "compressed data expanding more than %u times",
+                              Limits.InflateRatio);
+        }
+    }
+};
+
+// Reads one staff section. An item that cannot be read, or a staff or score
+// beyond its item limit, leaves the stream failed, which ends the load.
+TMusicStaff* ReadStaff(TQKXStream& in, int version, TLongTaskProgress* progress, TLoadGuard& guard)
 {
     auto* staff = new TMusicStaff();   // holds its two boundary bar lines
     ReadStaffRecord(in, version, *staff);
     if (version >= 4 && in.ReadSignedShort() != 0) {
+        const uint32_t start = in.Tell();
         auto lyrics = std::make_unique<TStaffLyrics>();
         lyrics->Read(in, version);
         staff->Lyrics = std::move(lyrics);
+        if (in.Tell() - start > guard.Limits.LyricBytesPerStaff)
+            guard.Stop(in, "more than %lld bytes of lyric text in a staff", guard.Limits.LyricBytesPerStaff);
     }
     in.ReadShort();
     in.ReadShort();
     int count = in.ReadSignedShort();
+    // A staff holds at most the item limit: longer ones load up to it and fail.
+    const int itemLimit = std::min(guard.Limits.ItemsPerStaff, int(TMusicStaff::StaffItemLimit));
+    const int claimed = std::clamp(count, 2, itemLimit);
+    if (!in.Failed() && guard.Items + claimed > guard.Limits.ItemsPerScore)
+        guard.Stop(in, "more than %lld items in the score", guard.Limits.ItemsPerScore);
+    if (in.Failed())
+        count = 2;
+    guard.Items += claimed;
     ShowProgress(progress, " Loading %s:%s (%d items)", staff->Group, staff->Name, count - 2);
 
-    int room = std::clamp(count, 0, TMusicStaff::StaffItemLimit);
+    int room = std::clamp(count, 0, itemLimit);
     staff->ReserveItems(room / 100 * 100 + 101);
-    if (version <= 8) {
+    if (version <= 8 && !in.Failed()) {
         TNotatedItem* opening = ReadItem(version, in);   // the stored opening bar line
         if (!opening)
             in.SetError();
         delete opening;
     }
     for (int i = 0; i < count - 2 && !in.Failed(); ++i) {
-        if (staff->ItemCount() >= TMusicStaff::StaffItemLimit) {
-            in.SetError();
+        if (staff->ItemCount() >= itemLimit) {
+            guard.Stop(in, "more than %lld items in a staff", itemLimit);
             break;
         }
         TNotatedItem* item = ReadItem(version, in);
@@ -228,12 +268,13 @@ TMusicStaff* ReadStaff(TQKXStream& in, int version, TLongTaskProgress* progress)
         staff->AppendItem(item);
     }
     staff->SetEndingBar(staff->EndingBar);
-    if (version <= 8) {
+    if (version <= 8 && !in.Failed()) {
         TNotatedItem* closing = ReadItem(version, in);   // the stored closing bar line
         if (!closing)
             in.SetError();
         delete closing;
     }
+    guard.CheckInflate();
     ShowProgress(progress, " Auditing %s", staff->Name);
     AuditStaff(staff);
     return staff;
@@ -251,7 +292,7 @@ TMusicScore* NewScore(TScoreLoadInfo& info)
     return score;
 }
 
-TMusicScore* LoadFrom(TQKXStream& file, TScoreLoadInfo& info, TLongTaskProgress* progress)
+TMusicScore* LoadFrom(TQKXStream& file, TScoreLoadInfo& info, TLongTaskProgress* progress, const TScoreLimits& limits)
 {
     // Step 3: the container marker chooses the decompressing stream.
     file.Rewind();
@@ -261,6 +302,7 @@ TMusicScore* LoadFrom(TQKXStream& file, TScoreLoadInfo& info, TLongTaskProgress*
     TQKXStream* in = &file;
     if (std::strcmp(marker, ContainerMarker) == 0) {
         unzip = std::make_unique<TQKXZLibInStream>(&file, false);
+        unzip->SetOutputLimit(limits.DecompressedBytes, limits.RatioFloorBytes, limits.InflateRatio);
         in = unzip.get();
     } else {
         file.Rewind();
@@ -279,9 +321,12 @@ TMusicScore* LoadFrom(TQKXStream& file, TScoreLoadInfo& info, TLongTaskProgress*
 
     auto* score = new TMusicScore();
     ReadScoreRecord(*in, version, *score);
+    TLoadGuard guard{limits, info, unzip.get()};
     int staffCount = in->ReadSignedShort();
+    if (!in->Failed() && staffCount > limits.Staves)
+        guard.Stop(*in, "more than %lld staves", limits.Staves);
     for (int i = 0; i < staffCount && !in->Failed(); ++i)
-        score->AppendStaff(ReadStaff(*in, version, progress));
+        score->AppendStaff(ReadStaff(*in, version, progress, guard));
 
     if (version < 8 && score->StaffCount() > 0) {
         const char* group = score->StaffAt(0)->Group;
@@ -292,6 +337,7 @@ TMusicScore* LoadFrom(TQKXStream& file, TScoreLoadInfo& info, TLongTaskProgress*
     // The compressed data must end properly after the score (its checksum).
     if (unzip && !in->Failed() && !unzip->CheckEnd(TQKXZLibInStream::BufferSize * 8))
         in->SetError();
+    guard.CheckInflate();
     if (in->Failed())
         info.Status = ReadError;
     if (score->StaffCount() == 0) {
@@ -308,11 +354,12 @@ TMusicScore* LoadFrom(TQKXStream& file, TScoreLoadInfo& info, TLongTaskProgress*
 
 }  // namespace
 
-TMusicScore* LoadScoreFromStream(TQKXStream& in, TScoreLoadInfo& info, TLongTaskProgress* progress)
+TMusicScore* LoadScoreFromStream(TQKXStream& in, TScoreLoadInfo& info, TLongTaskProgress* progress,
+                                 const TScoreLimits& limits)
 {
     std::memset(&info, 0, sizeof info);
     info.Status = NotAScore;
-    return LoadFrom(in, info, progress);
+    return LoadFrom(in, info, progress, limits);
 }
 
 // The caller shows the busy cursor for the length of the load; the core has none.
@@ -323,5 +370,5 @@ TMusicScore* LoadScore(const char* path, TScoreLoadInfo& info, TLongTaskProgress
     TQKXFStream file(QKXModeRead | QKXModeShareRead, path);
     if (!file.IsOpen())
         return nullptr;
-    return LoadFrom(file, info, progress);
+    return LoadFrom(file, info, progress, TScoreLimits());
 }

@@ -1,6 +1,8 @@
 // Reads a song file (plain or in the compressed container) into a new score.
 #pragma once
 
+#include <cstdint>
+
 class TMusicScore;
 class TQKXStream;
 class TLongTaskProgress;
@@ -23,6 +25,22 @@ struct TScoreLoadInfo {
     int WriterVersion;   // major*256 + minor
     int WriterRelease;   // 0 preview, 1 beta, 2 or more release
     int Status;          // a LoadStatus
+    char Limit[96];      // with ReadError: the limit that stopped the load, else empty
+};
+
+// Limits far above any real song (a full 64-staff score holds 768,000 items in
+// about 12 MB), so that damaged or hostile data stops loading with ReadError
+// before it costs much time or memory.
+struct TScoreLimits {
+    int Staves = 1024;
+    int ItemsPerStaff = 12000;            // the boundary bar lines included
+    int ItemsPerScore = 1 << 20;
+    uint32_t LyricBytesPerStaff = 1 << 20;
+    uint64_t DecompressedBytes = 64u << 20;
+    // Past this much decompressed data, compressed data may expand at most
+    // InflateRatio times (real songs stay under 40).
+    uint64_t RatioFloorBytes = 4u << 20;
+    uint32_t InflateRatio = 100;
 };
 
 // The newest format version read.
@@ -34,4 +52,5 @@ TMusicScore* LoadScore(const char* path, TScoreLoadInfo& info, TLongTaskProgress
 
 // Loads from a stream positioned anywhere (it is rewound); the container marker
 // is recognised as in a file.
-TMusicScore* LoadScoreFromStream(TQKXStream& in, TScoreLoadInfo& info, TLongTaskProgress* progress = nullptr);
+TMusicScore* LoadScoreFromStream(TQKXStream& in, TScoreLoadInfo& info, TLongTaskProgress* progress = nullptr,
+                                 const TScoreLimits& limits = TScoreLimits());

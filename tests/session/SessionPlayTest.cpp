@@ -197,4 +197,29 @@ TEST_F(SessionPlayTest, ListenerHearsStartPositionAndEnd)
         EXPECT_GE(recorder.Positions[i], recorder.Positions[i - 1]);
 }
 
+TEST_F(SessionPlayTest, AutoRepeatStartsAgainAndOnlyPlayCountsAsARepeat)
+{
+    struct TRecorder : TSessionListener {
+        int Repeats = 0;
+        std::vector<TStopReason> Stops;
+        void SessionRepeating() override { ++Repeats; }
+        void SessionStopped(TStopReason r, const std::string&) override { Stops.push_back(r); }
+    } recorder;
+    Session.SetListener(&recorder);
+    ASSERT_TRUE(Session.Play());
+    ASSERT_TRUE(Session.PlayFrom(BarTicks));
+    EXPECT_EQ(recorder.Repeats, 0) << "a start from a point while playing";
+    ASSERT_TRUE(Session.Play());
+    EXPECT_EQ(recorder.Repeats, 1) << "Play while playing";
+
+    Session.SetAutoRepeat(true);
+    ASSERT_TRUE(RunUntil([&] { return recorder.Repeats == 2 || !Session.IsPlaying(); }));
+    EXPECT_TRUE(Session.IsPlaying());
+    EXPECT_EQ(Session.StartTick(), 0);
+    Session.Stop();
+    Session.SetListener(nullptr);
+    EXPECT_EQ(recorder.Repeats, 2);
+    EXPECT_EQ(recorder.Stops, std::vector<TStopReason>{TStopReason::User});
+}
+
 } // namespace

@@ -19,8 +19,9 @@ const char* const CliUsage =
     "  export-musicxml FILE OUT.musicxml  the score as MusicXML\n"
     "  render FILE OUT.wav [--soundfont PATH] [--rate 44100]  offline WAV\n"
     "  play FILE [--device N|NAME | --capture OUT.tsv] [--list-devices]\n"
-    "       [--from-bar N | --from-tick T]  live play\n"
+    "       [--from-bar N | --from-tick T] [--soundfont PATH] [--driver NAME]  live play\n"
     "  snapshot FILE OUT.png|OUT.svg [--width W] [--height H] [--zoom N] [--at TICKS]\n"
+    "  layout FILE [--width W] [--height H] [--zoom N] [--at TICKS]\n"
     "options:\n"
     "  --help               this text\n"
     "  --version            the program version\n";
@@ -122,7 +123,11 @@ bool OpenCliSong(const std::string& path, TCliSong& song, bool perform)
             song.ExitCode = ExitOk;
             break;
         case ReadError:
-            std::fprintf(stderr, "qmplayer-cli: %s: read error, the score is incomplete\n", path.c_str());
+            if (report.Info.Limit[0])
+                std::fprintf(stderr, "qmplayer-cli: %s: loading stopped at a limit (%s), the score is incomplete\n",
+                             path.c_str(), report.Info.Limit);
+            else
+                std::fprintf(stderr, "qmplayer-cli: %s: read error, the score is incomplete\n", path.c_str());
             song.ExitCode = ExitPartial;
             break;
         default:
