@@ -11,6 +11,7 @@
 #include "render/ItemDraw.h"
 #include "render/ItemPainter.h"
 #include "render/LayoutBoxes.h"
+#include "render/LyricBaseline.h"
 #include "render/MusicFonts.h"
 #include "render/ScoreDrawInfo.h"
 #include "render/TextPlacement.h"
@@ -161,7 +162,7 @@ void DrawStaffLyrics(TStaffDrawInfo& st, TClipRange clip, int xOffset)
         const TLyric* start = st.LyricCursor(line);
         if (!start) continue;
         TLyric cursor = *start;
-        const int pos = st.LyricLinePosition(line);
+        const int pos = LyricBaselinePosition(st, line);
         int x = xOffset, e = xOffset, lastNumber = 0;
         bool stopped = false;
         for (int i = 1; i < n; ++i) {
@@ -252,7 +253,7 @@ void DrawItemHighlight(TStaffDrawInfo& st, int itemIndex, int lyricLine, int xOf
         if (cursor.Ordinal() == rec.Number - 1 && cursor.HasSyllable()) {
             const std::string text = cursor.Text();
             const int L = f.TextWidth(FontStaffLyric, text);
-            f.DrawText(FontStaffLyric, SyllableX(st, *note, rec, x, L), st.LyricLinePosition(line), text);
+            f.DrawText(FontStaffLyric, SyllableX(st, *note, rec, x, L), LyricBaselinePosition(st, line), text);
         }
     }
     f.SetColor(st.StaffColor());

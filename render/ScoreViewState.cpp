@@ -315,6 +315,10 @@ void TScoreViewState::DrawHighlight(int layoutIndex, int itemIndex, int pass, bo
 {
     TStaffDrawInfo* st = Band->StaffInfo(layoutIndex);
     if (!st || !Host) return;
+    // Items under the left margin stay hidden.
+    if (Position.GetTime() > 0 && st->IsLaidOut(itemIndex) &&
+        static_cast<long long>(st->ItemX(itemIndex)) + XOffset < Margin)
+        return;
     Host->DrawOnClient([&](TDeviceContext& dc) {
         FontsPtr->BeginPaint(&dc, &dc);
         DrawItemHighlight(*st, itemIndex, pass, XOffset, YOffset, on ? 4 : 2);
@@ -337,7 +341,7 @@ void TScoreViewState::EnsureVisible(int time)
     auto inside = [&](int itemIndex) {
         if (!top->IsLaidOut(itemIndex)) return false;
         const long long x = static_cast<long long>(top->ItemX(itemIndex)) + XOffset;
-        return x > 0 && x < ViewWidth;
+        return x >= Margin && x < ViewWidth;
     };
     if (inside(c.GetIndex()) && inside(b.GetIndex())) return;
     TRelNtnIdx a = b;

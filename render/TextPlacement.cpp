@@ -11,6 +11,7 @@
 #include "model/TempoVariance.h"
 #include "model/TextExpression.h"
 #include "render/ItemPainter.h"
+#include "render/LyricBaseline.h"
 #include "render/MusicFonts.h"
 #include "render/ScoreDrawInfo.h"
 #include "render/StaffDrawInfo.h"
@@ -83,7 +84,7 @@ void PlaceStaffTexts(TStaffDrawInfo& st, TClipRange clip, int xOffset, std::vect
     if (staff->Lyrics) {
         const int h = height(FontStaffLyric);
         for (int line = 0; line < st.LyricLineCount(); ++line) {
-            const int y = f.PosY(st.LyricLinePosition(line));
+            const int y = f.PosY(LyricBaselinePosition(st, line));
             placed.push_back(TBox{clip.Left - 100000, y - h / 2, clip.Right + 100000, y + h - h / 2});
         }
     }

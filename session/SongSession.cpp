@@ -198,7 +198,15 @@ void TSongSession::TakeScore(TMusicScore* score, std::unique_ptr<TMusicScore> ow
     if (Listener)
         Listener->SessionSongChanged(score);
     old.reset();
-    SetState(TSessionState::Loaded);
+    SetState(score ? TSessionState::Loaded : TSessionState::Empty);
+}
+
+void TSongSession::ReportOverflow()
+{
+    Report.Overflowed = PlayBuffer->HasOverflowed();
+    if (Report.Overflowed && !Options.Batch)
+        Show("Midi Data Overflow Detected. Not all of the song will play.", "Midi Play Warning",
+             TSessionIcon::Information);
 }
 
 bool TSongSession::OpenPath(const std::string& path, bool perform)
@@ -234,10 +242,7 @@ bool TSongSession::OpenPath(const std::string& path, bool perform)
     SongPath = path;
     Report.Opened = true;
     TakeScore(raw, std::move(score));
-    Report.Overflowed = PlayBuffer->HasOverflowed();
-    if (Report.Overflowed && !Options.Batch)
-        Show("Midi Data Overflow Detected. Not all of the song will play.", "Midi Play Warning",
-             TSessionIcon::Information);
+    ReportOverflow();
     return true;
 }
 
@@ -260,18 +265,17 @@ bool TSongSession::OpenScore(TMusicScore* score)
     if (Options.ForView && score->MeasureNumberStyle != 0)
         score->MeasureNumberInterval = 5;
     SongPath.clear();
-    TakeScore(score, nullptr);
-    Report.Overflowed = PlayBuffer->HasOverflowed();
-    if (Report.Overflowed && !Options.Batch)
-        Show("Midi Data Overflow Detected. Not all of the song will play.", "Midi Play Warning",
-             TSessionIcon::Information);
+    // The current score performed again stays owned.
+    std::unique_ptr<TMusicScore> owned = score == OwnedScore.get() ? std::move(OwnedScore) : nullptr;
+    TakeScore(score, std::move(owned));
+    ReportOverflow();
     return true;
 }
 
 bool TSongSession::Reload()
 {
     if (SongPath.empty())
-        return CurrentScore != nullptr && OpenScore(CurrentScore);
+        return OpenScore(CurrentScore);
     const std::string path = SongPath;
     return Open(path);
 }
@@ -283,10 +287,8 @@ void TSongSession::Close()
     ScorePlayer.Attach(nullptr);
     PlayBuffer->Reset();
     SongPath.clear();
+    Report = TSongOpenReport{};
     TakeScore(nullptr, nullptr);
-    SessionState = TSessionState::Empty;
-    if (Listener)
-        Listener->SessionStateChanged(SessionState);
 }
 
 void TSongSession::Perform()

@@ -166,6 +166,7 @@ private:
     std::unique_ptr<TMusicScore> LoadSongFile(const std::string& path, TScoreLoadInfo& info);
     std::unique_ptr<TMusicScore> ImportMidi(const std::string& path, std::unique_ptr<TMidiFileBuf>& events);
     void TakeScore(TMusicScore* score, std::unique_ptr<TMusicScore> owned);
+    void ReportOverflow();
     // repeat: a start while playing counts as a repeat (the window's Play).
     bool StartPlay(const TMidiFileBuf& events, int32_t offset, bool repeat);
     void SetState(TSessionState state);

@@ -1,8 +1,10 @@
 // The score view window.
 #include "uikit/StaticScoreView.h"
+#include "uikit/ZoomChoice.h"
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <cstdlib>
@@ -10,6 +12,9 @@
 #include "platform/qt/QtDeviceContext.h"
 
 namespace {
+
+// The zoom imported files were shown at before it followed the screen.
+constexpr int ImportedZoomFloor = 6;
 
 int ViewKeyOf(int qtKey)
 {
@@ -81,6 +86,16 @@ void TStaticScoreView::HideHiddenGroups() { View->HideHiddenGroups(); }
 void TStaticScoreView::SetShowNames(bool show) { View->SetShowNames(show); }
 void TStaticScoreView::ZoomBy(int delta) { View->ZoomBy(delta); }
 void TStaticScoreView::SetZoom(int size) { View->SetZoom(size); }
+
+int TStaticScoreView::Zoom() const { return View->StaffSpace(); }
+
+int TStaticScoreView::ReadableZoom() const
+{
+    const QScreen* here = screen();
+    const double ratio = here ? here->devicePixelRatio() : 1.0;
+    const double dpi = here ? here->physicalDotsPerInch() / (ratio > 0 ? ratio : 1.0) : 96.0;
+    return ReadableStaffSpace(dpi, ImportedZoomFloor);
+}
 void TStaticScoreView::MoveToTime(int time) { View->MoveToTime(time); }
 void TStaticScoreView::UpdatePlayHighlight(const TScoreMidiPlayer& player) { View->UpdatePlayHighlight(player); }
 

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,8 @@ struct TSongCase {
     int Zoom;
 };
 
+void PrintTo(const TSongCase& c, std::ostream* os) { *os << c.Name; }
+
 TMusicScore* SmallLargeSong() { return MakeLargeSong(4, 400); }
 
 const TSongCase Songs[] = {
@@ -168,6 +172,8 @@ struct TTieCase {
     std::vector<int> Positions;
     bool Dotted;
 };
+
+void PrintTo(const TTieCase& c, std::ostream* os) { *os << c.Name; }
 
 class ChordTies : public testing::TestWithParam<TTieCase> {};
 
@@ -284,6 +290,38 @@ TEST(BracedStaves, BarLinesRunThroughBothStavesAndTheBraceSpansThem)
     ASSERT_FALSE(braces.empty());
     EXPECT_LE(braces.front().Y, upper.front().Y);
     EXPECT_GE(braces.front().Bottom() + 1, lower.front().Bottom());
+}
+
+} // namespace
+
+namespace {
+
+TEST(LyricLines, StandSteadyJustBelowTheLowestNoteOfTheirStaff)
+{
+    std::unique_ptr<TMusicScore> score(MakeGreensleeves());
+    TBandView band(score.get(), 8, 1600, 800);
+    int steps = 0, checked = 0;
+    do {
+        const std::vector<TLayoutBox> boxes = band.Boxes();
+        std::set<int> lyricTops;
+        int lyricTop = INT_MAX, inkBottom = INT_MIN, staff = -1;
+        for (const TLayoutBox& b : boxes)
+            if (b.Kind == TBoxKind::Lyric) {
+                staff = b.Staff;
+                lyricTops.insert(b.Y);
+                lyricTop = std::min(lyricTop, b.Y);
+            }
+        if (staff < 0) continue;
+        for (const TLayoutBox& b : boxes)
+            if (b.Staff == staff && b.Item >= 0 &&
+                (b.Kind == TBoxKind::Note || b.Kind == TBoxKind::Stem || b.Kind == TBoxKind::Rest))
+                inkBottom = std::max(inkBottom, b.Bottom());
+        ++checked;
+        EXPECT_LE(lyricTops.size(), score->StaffAt(staff)->Lyrics->LineCount());
+        EXPECT_GE(lyricTop, inkBottom);
+        EXPECT_LE(lyricTop, inkBottom + 3 * band.View.StaffSpace());
+    } while (band.NextBar() && steps++ < 40);
+    EXPECT_GT(checked, 2);
 }
 
 } // namespace

@@ -160,9 +160,10 @@ TEST_F(SessionPlayTest, PauseAndResumeGoOnWhereThePauseStopped)
     const std::vector<TSent> first = Sent();
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(first[i].Message, whole[i].Message) << i;
-    for (const TQMMidiCaptureRecord& r : Session.CapturedMessages())
+    for (const TQMMidiCaptureRecord& r : Session.CapturedMessages()) {
         if (r.IdealNs < 0)
             EXPECT_TRUE(IsNote(r.Message) || ((r.Message & 0xF0) == 0xB0)) << std::hex << r.Message;
+    }
 
     ASSERT_TRUE(Session.Resume());
     EXPECT_EQ(Session.State(), TSessionState::Playing);

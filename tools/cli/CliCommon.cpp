@@ -88,12 +88,17 @@ private:
 
 void TCliUi::ShowMessage(const std::string& text, const std::string& caption, TSessionIcon)
 {
-    std::string line = text;
-    for (size_t p = 0; (p = line.find("\n\n", p)) != std::string::npos;)
-        line.replace(p, 2, " ");
-    for (char& c : line)
-        if (c == '\n')
-            c = ' ';
+    // One line: a paragraph break or a line break becomes one blank.
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        line += ' ';
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
     std::fprintf(stderr, "qmplayer-cli: %s: %s\n", caption.c_str(), line.c_str());
 }
 
