@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fileio/ScoreLoader.h"
 #include "model/MusicScore.h"
+#include "songfile/ScoreLoader.h"
 #include "support/LargeSong.h"
 #include "support/SongWriter.h"
 

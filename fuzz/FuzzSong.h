@@ -5,7 +5,7 @@
 #pragma once
 
 #include "fileio/QKXRamStreams.h"
-#include "fileio/ScoreLoader.h"
+#include "songfile/ScoreLoader.h"
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
 

@@ -4,7 +4,7 @@
 // byte 4: the time to move to.
 #include "FuzzSong.h"
 #include "model/StaffAudit.h"
-#include "render/RecordingDC.h"
+#include "support/RecordingDC.h"
 #include "render/ScoreViewState.h"
 #include "render/StaffColorHandles.h"
 

@@ -2,7 +2,7 @@
 // repaired on disk against a model of the rules, and the repaired copy is
 // loaded; the song file stays unchanged and no temporary file remains.
 #include "FuzzSong.h"
-#include "fileio/FileRepair.h"
+#include "songfile/FileRepair.h"
 
 #include <cstdio>
 #include <cstring>

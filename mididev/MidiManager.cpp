@@ -20,7 +20,7 @@ constexpr uint32_t ShortMessage(int status, int data1, int data2)
 
 class TBusyGuard {
 public:
-    explicit TBusyGuard(TMidiUserMessages* messages) : Messages(messages)
+    explicit TBusyGuard(TUserMessages* messages) : Messages(messages)
     {
         if (Messages)
             Messages->SetBusy(true);
@@ -32,12 +32,12 @@ public:
     }
 
 private:
-    TMidiUserMessages* Messages;
+    TUserMessages* Messages;
 };
 
 } // namespace
 
-TMidiManager::TMidiManager(TMidiUserMessages* messages, const std::string& libraryName) : Messages(messages)
+TMidiManager::TMidiManager(TUserMessages* messages, const std::string& libraryName) : Messages(messages)
 {
     for (auto& d : OutDevices)
         d.SetLibrary(&Library);
@@ -57,7 +57,7 @@ void TMidiManager::LoadLibrary(const std::string& libraryName)
     }
     if (!Library.IsLoaded())
         Show("Unable to load the MIDI utility library DLL!\n\nMIDI input and output functions will not function.",
-             "Error", TMidiMessageIcon::Stop);
+             "Error", TMessageIcon::Stop);
 }
 
 TMidiManager::~TMidiManager()
@@ -74,7 +74,7 @@ TMidiManager::~TMidiManager()
     Library.Unload();
 }
 
-void TMidiManager::Show(const char* text, const char* caption, TMidiMessageIcon icon) const
+void TMidiManager::Show(const char* text, const char* caption, TMessageIcon icon) const
 {
     if (Messages)
         Messages->ShowMessage(text, caption, icon);
@@ -210,7 +210,7 @@ void TMidiManager::CachePatches(const TMidiFileBuf& events)
         fn.OutCacheDrumPatches(device.Handle, 0, drumKeys.data(), QM_CACHE_UNCACHE);
         events.GetPatchUsage(static_cast<int>(i), patches, DrumChannelMask, drumKeys);
         if (fn.OutCachePatches(device.Handle, 0, patches.data(), QM_CACHE_BEST_FIT) != QM_MIDI_OK && id != MapperId)
-            Show("An attempt to cache patches failed", "Patch Cache", TMidiMessageIcon::Information);
+            Show("An attempt to cache patches failed", "Patch Cache", TMessageIcon::Information);
         fn.OutCacheDrumPatches(device.Handle, 0, drumKeys.data(), QM_CACHE_BEST_FIT);
     }
 }

@@ -11,8 +11,8 @@
 #include "mididev/MidiDeviceList.h"
 #include "mididev/MidiLibrary.h"
 #include "mididev/MidiOutDevice.h"
-#include "mididev/MidiUserMessages.h"
 #include "mididev/SoundSetup.h"
+#include "model/UserMessages.h"
 
 class TMidiFileBuf;
 
@@ -29,7 +29,7 @@ public:
 
     // Loads the library (by file name, or a path when it holds a '/'); a
     // missing or unusable library is reported once through messages.
-    explicit TMidiManager(TMidiUserMessages* messages = nullptr,
+    explicit TMidiManager(TUserMessages* messages = nullptr,
                           const std::string& libraryName = QM_MIDILIB_FILE_NAME);
     ~TMidiManager();
     TMidiManager(const TMidiManager&) = delete;
@@ -77,7 +77,7 @@ private:
     // The device id whose name is the port name: the mapper, then 0, 1, ...;
     // false when none matches.
     bool FindDeviceId(const char* name, int& id) const;
-    void Show(const char* text, const char* caption, TMidiMessageIcon icon) const;
+    void Show(const char* text, const char* caption, TMessageIcon icon) const;
 
     uint32_t OutPortCount = 0;
     char OutPortNames[MaxPorts][PortNameSize] = {};
@@ -90,7 +90,7 @@ private:
     TMidiLibrary Library;
     std::unique_ptr<TQMMidiInstance> Instance;
     TMidiDeviceList DeviceList{&Library};
-    TMidiUserMessages* Messages = nullptr;
+    TUserMessages* Messages = nullptr;
     std::string LastErrorText;
     bool EndSent = false;
     std::string PendingPort;   // "" the mapper; applied when nothing plays

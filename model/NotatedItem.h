@@ -1,4 +1,6 @@
 // The root of everything placed on a staff, with the item interface in slot order.
+// Drawing and performing are walks owned by their folders (render/ItemPainter,
+// perform/ItemPerformer) that dispatch on GetItemType().
 #pragma once
 
 #include <cstdint>
@@ -6,9 +8,6 @@
 class TQKXStream;
 class TMidiPlayState;
 class TMusicStaff;
-class TMidiFileBuf;
-class TStaffDrawInfo;
-class TLayoutRecord;
 class TMusicNote;
 class TRestNote;
 
@@ -64,14 +63,8 @@ public:
     virtual int GetTopPosition() const { return GetPosition(); }     // 15
     virtual int GetBottomPosition() const { return GetPosition(); }  // 16
     virtual void SetPosition(int position) {}                        // 17
-    virtual int GetTrailingSpace(TStaffDrawInfo& info, TLayoutRecord& record) const;  // 18
-    virtual int GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord& record) const;      // 19
-    virtual void Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const;      // 20
     virtual void AuditItem(TMidiPlayState& state, TMusicStaff& staff, int index);     // 21
-    virtual void UpdatePlayState(TMidiPlayState& state);                              // 22
     virtual int GetPlayDuration() const { return 0; }                                 // 23
-    virtual void PerformMidi(TMidiPlayState& state, TMidiFileBuf& events);            // 24
-    virtual int NextPlayIndex(TMidiPlayState& state, TMusicStaff& staff, int index);  // 25
     virtual void ResolveAccidental(TMidiPlayState& state, bool isExplicit) {}         // 26
 
     // Header byte.

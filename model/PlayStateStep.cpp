@@ -2,21 +2,29 @@
 
 #include <algorithm>
 
+#include "model/BarLineData.h"
 #include "model/ChordData.h"
 #include "model/ClefData.h"
 #include "model/DynamicLevelData.h"
 #include "model/DynamicVariance.h"
+#include "model/FlowDirection.h"
 #include "model/KeyData.h"
 #include "model/MidiPlayState.h"
 #include "model/MusicNote.h"
 #include "model/NotatedItem.h"
 #include "model/PerformanceStyle.h"
 #include "model/RestNote.h"
+#include "model/SpecialEnding.h"
 #include "model/TimeSignatureData.h"
 
 namespace {
 
 constexpr int MaxRampTicks = 65534;
+constexpr int MaxLocalPass = 32767;   // the pass counters stop here instead of wrapping
+constexpr int MaxMasterPass = 127;
+constexpr int EndingsRepeatCount = 8;
+
+bool IsJumpKind(int kind) { return kind >= FlowDaCapo && kind <= FlowDSalFine; }
 
 } // namespace
 
@@ -33,7 +41,10 @@ void StepPlayState(TNotatedItem& item, TMidiPlayState& state)
     case ItemChord: UpdateChordPlay(static_cast<TChordData&>(item), state); break;
     case ItemRest: AdvanceSongNote(static_cast<const TRestNote&>(item), state); break;
     case ItemRestChord: UpdateRestChordPlay(static_cast<TRestChord&>(item), state); break;
-    default: item.UpdatePlayState(state); break;
+    case ItemBarLine: UpdateBarLinePlay(static_cast<const TBarLineData&>(item), state); break;
+    case ItemEnding: UpdateEndingPlay(static_cast<const TSpecialEnding&>(item), state); break;
+    case ItemFlow: UpdateFlowPlay(static_cast<const TFlowDirection&>(item), state); break;
+    default: break;
     }
 }
 
@@ -129,4 +140,47 @@ void UpdateRestChordPlay(TRestChord& rest, TMidiPlayState& state)
         part->SetChordTieDirections();
     }
     AdvanceSongNote(rest, state);
+}
+
+void UpdateBarLinePlay(const TBarLineData& bar, TMidiPlayState& state)
+{
+    state.ResetBarAccidentals();
+    switch (bar.GetKind()) {
+    case BarSectionOpen:
+    case BarSectionClose:
+        state.MasterPass = 1;
+        break;
+    case BarLocalRepeatOpen:
+        state.LocalPass = 1;
+        break;
+    case BarLocalRepeatClose:
+        if (state.LocalPass < MaxLocalPass)
+            state.LocalPass = state.LocalPass + 1;
+        break;
+    case BarMasterRepeatOpen:
+        state.MasterPass = 1;
+        state.MasterRepeatCount = 2;
+        break;
+    case BarMasterRepeatClose:
+        if (state.MasterPass < MaxMasterPass)
+            state.MasterPass = state.MasterPass + 1;
+        break;
+    default:
+        break;
+    }
+}
+
+void UpdateEndingPlay(const TSpecialEnding&, TMidiPlayState& state) { state.MasterRepeatCount = EndingsRepeatCount; }
+
+void UpdateFlowPlay(const TFlowDirection& flow, TMidiPlayState& state)
+{
+    const int kind = flow.GetKind();
+    if (kind == FlowToCoda && state.Jumped) {
+        state.RepeatsSuppressed = 0;
+        state.ResetBarAccidentals();
+    } else if (IsJumpKind(kind)) {
+        state.RepeatsSuppressed = 1;
+        state.Jumped = 1;
+        state.ResetBarAccidentals();
+    }
 }

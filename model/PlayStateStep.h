@@ -9,6 +9,9 @@ class TMusicNote;
 class TChordData;
 class TRestChord;
 class TClefData;
+class TBarLineData;
+class TSpecialEnding;
+class TFlowDirection;
 class TKeyData;
 class TTimeSignatureData;
 class TPerformanceStyle;
@@ -34,3 +37,9 @@ void UpdateNotePlay(const TMusicNote& note, TMidiPlayState& state);
 void UpdateChordPlay(TChordData& chord, TMidiPlayState& state);
 // The chord part's step; its tied notes then curve away from its stems.
 void UpdateRestChordPlay(TRestChord& rest, TMidiPlayState& state);
+
+// Passes of repeats, the repeat count of special endings and the jump state of
+// flow directions; bar lines and jumps also end the bar's accidentals.
+void UpdateBarLinePlay(const TBarLineData& bar, TMidiPlayState& state);
+void UpdateEndingPlay(const TSpecialEnding& ending, TMidiPlayState& state);
+void UpdateFlowPlay(const TFlowDirection& flow, TMidiPlayState& state);

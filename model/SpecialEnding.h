@@ -17,10 +17,6 @@ public:
     int GetPosition() const override { return -10; }
     int GetTopPosition() const override { return 0; }
     int GetBottomPosition() const override { return 0; }
-    int GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord& record) const override;
-    void Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const override;
-    void UpdatePlayState(TMidiPlayState& state) override;
-    int NextPlayIndex(TMidiPlayState& state, TMusicStaff& staff, int index) override;
 
     unsigned GetEndings() const { return Endings; }
     void SetEndings(unsigned endings) { Endings = static_cast<uint16_t>(endings); }

@@ -1,23 +1,24 @@
 #include "perform/ItemPerformer.h"
 
+#include "model/BarLineData.h"
 #include "model/ChordData.h"
 #include "model/DynamicLevelData.h"
 #include "model/DynamicVariance.h"
+#include "model/FlowDirection.h"
 #include "model/GenericControl.h"
 #include "model/KeyData.h"
 #include "model/MusicNote.h"
 #include "model/MusicStaff.h"
 #include "model/NotatedItem.h"
 #include "model/PatchData.h"
-#include "model/PlayStateStep.h"
 #include "model/RestNote.h"
+#include "model/SpecialEnding.h"
 #include "model/SustainPedal.h"
 #include "model/TempoData.h"
 #include "model/TempoVariance.h"
 #include "model/TimeSignatureData.h"
 #include "perform/ItemPerform.h"
-
-void TItemPerformer::Update(TNotatedItem& item, TMidiPlayState& state) { StepPlayState(item, state); }
+#include "perform/PlayFlow.h"
 
 void TItemPerformer::Perform(TNotatedItem& item, TMidiPlayState& state, TMidiFileBuf& events)
 {
@@ -36,16 +37,16 @@ void TItemPerformer::Perform(TNotatedItem& item, TMidiPlayState& state, TMidiFil
     case ItemNote: PerformNote(static_cast<const TMusicNote&>(item), state, events); break;
     case ItemChord: PerformChord(static_cast<TChordData&>(item), state, events); break;
     case ItemRestChord: PerformRestChord(static_cast<TRestChord&>(item), state, events); break;
-    case ItemRest:
-    case ItemClef:
-    case ItemPerformanceStyle:
-    case ItemText:
-        break;
-    default: item.PerformMidi(state, events); break;
+    default: break;
     }
 }
 
 int TItemPerformer::NextIndex(TNotatedItem& item, TMidiPlayState& state, const TMusicStaff& staff, int index)
 {
-    return item.NextPlayIndex(state, const_cast<TMusicStaff&>(staff), index);
+    switch (item.GetItemType()) {
+    case ItemBarLine: return NextBarLinePlayIndex(static_cast<const TBarLineData&>(item), state, staff, index);
+    case ItemEnding: return NextEndingPlayIndex(static_cast<const TSpecialEnding&>(item), state, staff, index);
+    case ItemFlow: return NextFlowPlayIndex(static_cast<const TFlowDirection&>(item), state, staff, index);
+    default: return index + 1;
+    }
 }

@@ -3,6 +3,8 @@
 // Dispatches on the item type to the play bodies of this folder.
 #pragma once
 
+#include "model/PlayStateStep.h"
+
 class TNotatedItem;
 class TMidiPlayState;
 class TMidiFileBuf;
@@ -11,7 +13,7 @@ class TMusicStaff;
 class TItemPerformer {
 public:
     // Moves the state past the item: the step the audit takes too.
-    static void Update(TNotatedItem& item, TMidiPlayState& state);
+    static void Update(TNotatedItem& item, TMidiPlayState& state) { StepPlayState(item, state); }
     // Sends what the item plays at the state's time; the state is not moved on.
     static void Perform(TNotatedItem& item, TMidiPlayState& state, TMidiFileBuf& events);
     // Index of the item played after the one at index: repeats, special

@@ -10,9 +10,6 @@ namespace {
 
 thread_local uint64_t SearchSteps = 0;
 
-constexpr int MaxLocalPass = 32767;   // the pass counters stop here instead of wrapping
-constexpr int MaxMasterPass = 127;
-constexpr int EndingsRepeatCount = 8;
 
 const TBarLineData* BarLineAt(const TMusicStaff& staff, int index)
 {
@@ -72,34 +69,6 @@ bool IsJumpKind(int kind) { return kind >= FlowDaCapo && kind <= FlowDSalFine; }
 
 uint64_t PlayFlowSearchSteps() { return SearchSteps; }
 
-void UpdateBarLinePlay(const TBarLineData& bar, TMidiPlayState& state)
-{
-    state.ResetBarAccidentals();
-    switch (bar.GetKind()) {
-    case BarSectionOpen:
-    case BarSectionClose:
-        state.MasterPass = 1;
-        break;
-    case BarLocalRepeatOpen:
-        state.LocalPass = 1;
-        break;
-    case BarLocalRepeatClose:
-        if (state.LocalPass < MaxLocalPass)
-            state.LocalPass = state.LocalPass + 1;
-        break;
-    case BarMasterRepeatOpen:
-        state.MasterPass = 1;
-        state.MasterRepeatCount = 2;
-        break;
-    case BarMasterRepeatClose:
-        if (state.MasterPass < MaxMasterPass)
-            state.MasterPass = state.MasterPass + 1;
-        break;
-    default:
-        break;
-    }
-}
-
 int NextBarLinePlayIndex(const TBarLineData& bar, TMidiPlayState& state, const TMusicStaff& staff, int index)
 {
     switch (bar.GetKind()) {
@@ -119,8 +88,6 @@ int NextBarLinePlayIndex(const TBarLineData& bar, TMidiPlayState& state, const T
         return index + 1;
     }
 }
-
-void UpdateEndingPlay(const TSpecialEnding&, TMidiPlayState& state) { state.MasterRepeatCount = EndingsRepeatCount; }
 
 int NextEndingPlayIndex(const TSpecialEnding& ending, TMidiPlayState& state, const TMusicStaff& staff, int index)
 {
@@ -159,19 +126,6 @@ int NextEndingPlayIndex(const TSpecialEnding& ending, TMidiPlayState& state, con
         }
     }
     return index + 1;   // nothing to skip to: the ending plays after all
-}
-
-void UpdateFlowPlay(const TFlowDirection& flow, TMidiPlayState& state)
-{
-    const int kind = flow.GetKind();
-    if (kind == FlowToCoda && state.Jumped) {
-        state.RepeatsSuppressed = 0;
-        state.ResetBarAccidentals();
-    } else if (IsJumpKind(kind)) {
-        state.RepeatsSuppressed = 1;
-        state.Jumped = 1;
-        state.ResetBarAccidentals();
-    }
 }
 
 int NextFlowPlayIndex(const TFlowDirection& flow, TMidiPlayState& state, const TMusicStaff& staff, int index)
@@ -221,22 +175,4 @@ bool TPlayWalkBudget::Charge()
     }
     Left -= cost;
     return true;
-}
-
-void TBarLineData::UpdatePlayState(TMidiPlayState& state) { UpdateBarLinePlay(*this, state); }
-int TBarLineData::NextPlayIndex(TMidiPlayState& state, TMusicStaff& staff, int index)
-{
-    return NextBarLinePlayIndex(*this, state, staff, index);
-}
-
-void TSpecialEnding::UpdatePlayState(TMidiPlayState& state) { UpdateEndingPlay(*this, state); }
-int TSpecialEnding::NextPlayIndex(TMidiPlayState& state, TMusicStaff& staff, int index)
-{
-    return NextEndingPlayIndex(*this, state, staff, index);
-}
-
-void TFlowDirection::UpdatePlayState(TMidiPlayState& state) { UpdateFlowPlay(*this, state); }
-int TFlowDirection::NextPlayIndex(TMidiPlayState& state, TMusicStaff& staff, int index)
-{
-    return NextFlowPlayIndex(*this, state, staff, index);
 }

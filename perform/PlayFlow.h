@@ -1,5 +1,6 @@
 // The order in which a staff is played: repeats, special endings and the
-// jumps of flow directions, with the pass and jump bookkeeping they need.
+// jumps of flow directions. The pass and jump bookkeeping of the same items is
+// their step of the play state (model/PlayStateStep.h).
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,8 @@ class TBarLineData;
 class TSpecialEnding;
 class TFlowDirection;
 
-void UpdateBarLinePlay(const TBarLineData& bar, TMidiPlayState& state);
 int NextBarLinePlayIndex(const TBarLineData& bar, TMidiPlayState& state, const TMusicStaff& staff, int index);
-void UpdateEndingPlay(const TSpecialEnding& ending, TMidiPlayState& state);
 int NextEndingPlayIndex(const TSpecialEnding& ending, TMidiPlayState& state, const TMusicStaff& staff, int index);
-void UpdateFlowPlay(const TFlowDirection& flow, TMidiPlayState& state);
 int NextFlowPlayIndex(const TFlowDirection& flow, TMidiPlayState& state, const TMusicStaff& staff, int index);
 
 // Items looked at by the searches of the play flow on this thread; walkers

@@ -18,7 +18,7 @@ void TStaffMidiPlayerIndex::SetStaff(TMusicStaff* staff)
     PrevItemIndex = 0;
     PrevPass = 0;
     if (Staff) {
-        Staff->ApplyChannel(State);
+        ApplyStaffChannel(*Staff, State);
         Budget.Start(*Staff);
     } else {
         State.Reset();
@@ -28,12 +28,12 @@ void TStaffMidiPlayerIndex::SetStaff(TMusicStaff* staff)
 void TStaffMidiPlayerIndex::BeginPerformance(TMidiFileBuf& events)
 {
     if (Staff)
-        Staff->StartPerformance(events, State);
+        StartStaffPerformance(*Staff, events, State);
 }
 
 void TStaffMidiPlayerIndex::Restart()
 {
-    Staff->ApplyChannel(State);
+    ApplyStaffChannel(*Staff, State);
     ItemIndex = 0;
     Budget.Start(*Staff);
 }

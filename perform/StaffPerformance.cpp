@@ -40,8 +40,6 @@ TStaffContext FindStaffContext(const TMusicStaff& staff, int index)
 {
     TStaffContext context;
     TMidiPlayState state;
-    // The play flow only reads the staff it is handed.
-    TMusicStaff& walked = const_cast<TMusicStaff&>(staff);
     TPlayWalkBudget budget;
     budget.Start(staff);
     int i = 0;
@@ -55,26 +53,11 @@ TStaffContext FindStaffContext(const TMusicStaff& staff, int index)
         case ItemKey: context.Key = i; break;
         default: break;
         }
-        const int next = TItemPerformer::NextIndex(*item, state, walked, i);
+        const int next = TItemPerformer::NextIndex(*item, state, staff, i);
         TItemPerformer::Update(*item, state);
         i = next;
         if (!budget.Charge() || state.CurrentTime >= TPlayWalkBudget::MaxPlayTicks)
             break;
     }
     return context;
-}
-
-void TMusicStaff::ApplyChannel(TMidiPlayState& state) const { ApplyStaffChannel(*this, state); }
-
-void TMusicStaff::StartPerformance(TMidiFileBuf& events, TMidiPlayState& state) const
-{
-    StartStaffPerformance(*this, events, state);
-}
-
-void TMusicStaff::FindContext(int index, int& clef, int& timeSignature, int& key) const
-{
-    const TStaffContext context = FindStaffContext(*this, index);
-    clef = context.Clef;
-    timeSignature = context.TimeSignature;
-    key = context.Key;
 }

@@ -1,4 +1,4 @@
-// Drawing slots of bar lines and special endings.
+// Drawing of bar lines and special endings.
 #include <cstdio>
 
 #include "model/BarLineData.h"
@@ -31,12 +31,12 @@ int EffectiveBarKind(TStaffDrawInfo& info, const TLayoutRecord& record)
     return own;
 }
 
-int TBarLineData::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord& record) const
+int BarLineDrawWidth(const TBarLineData&, TStaffDrawInfo& info, const TLayoutRecord& record)
 {
     return info.Fonts().BarLineWidth(EffectiveBarKind(info, record));
 }
 
-void TBarLineData::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
+void DrawBarLine(const TBarLineData& bar, TStaffDrawInfo& info, const TLayoutRecord& record, int x)
 {
     TMusicFonts& f = info.Fonts();
     const TMusicStaff* staff = info.GetStaff();
@@ -93,28 +93,28 @@ void TBarLineData::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) cons
         }
         const TMusicScore* score = band->GetScore();
         const int interval = score ? score->MeasureNumberInterval : 0;
-        if (li == 0 && score && score->MeasureNumberStyle != 0 && CountsAsBar() &&
+        if (li == 0 && score && score->MeasureNumberStyle != 0 && bar.CountsAsBar() &&
             static_cast<int>(record.ItemIndex) != staff->LastIndex() && interval != 0) {
             const int number = record.Number + score->MeasureNumberStart;
             if (number % interval == 0)
-                f.DrawBarNumber(x + GetDrawWidth(info, record) / 2, numbers, score->MeasureNumberStyle, number);
+                f.DrawBarNumber(x + BarLineDrawWidth(bar, info, record) / 2, numbers, score->MeasureNumberStyle, number);
         }
     }
-    if (GetKind() == BarLocalRepeatClose && firstGroup) {
+    if (bar.GetKind() == BarLocalRepeatClose && firstGroup) {
         char text[16];
-        std::snprintf(text, sizeof text, "(%u)", static_cast<unsigned>(GetRepeatCount()));
+        std::snprintf(text, sizeof text, "(%u)", static_cast<unsigned>(bar.GetRepeatCount()));
         const int w = f.TextWidth(FontStaffBold, text);
-        f.DrawText(FontStaffBold, x + GetDrawWidth(info, record) / 2 - w / 2, -8, text);
+        f.DrawText(FontStaffBold, x + BarLineDrawWidth(bar, info, record) / 2 - w / 2, -8, text);
     }
     f.DrawBarLine(x, kind, top, bottom);
 }
 
-int TSpecialEnding::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord&) const
+int EndingDrawWidth(const TSpecialEnding&, TStaffDrawInfo& info)
 {
     return info.Fonts().TextWidth(FontStaffBold, "1");
 }
 
-void TSpecialEnding::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
+void DrawEnding(const TSpecialEnding& ending, TStaffDrawInfo& info, const TLayoutRecord& record, int x)
 {
     TMusicFonts& f = info.Fonts();
     const TMusicStaff* staff = info.GetStaff();
@@ -122,7 +122,7 @@ void TSpecialEnding::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) co
     const int b = staff->UpperBoundary;
     {
         TBoxScope label(TBoxKind::Ending);
-        f.DrawText(FontStaffBold, x, b + 3, GetLabel());
+        f.DrawText(FontStaffBold, x, b + 3, ending.GetLabel());
     }
     const int d = b + 1 > -9 ? -6 : b + 5;
     {

@@ -10,6 +10,8 @@ class TSongNote;
 class TNotatedItem;
 class TMusicFonts;
 class TClefData;
+class TBarLineData;
+class TSpecialEnding;
 class TRestNote;
 class TRestChord;
 class TNtnGeneralExpression;
@@ -72,3 +74,9 @@ void DrawChord(const TChordData& chord, TStaffDrawInfo& info, const TLayoutRecor
 int RestDrawWidth(const TRestNote& rest, TStaffDrawInfo& info, const TLayoutRecord& record);
 void DrawRest(const TRestNote& rest, TStaffDrawInfo& info, TLayoutRecord& record, int x);
 void DrawRestChord(const TRestChord& rest, TStaffDrawInfo& info, TLayoutRecord& record, int x);
+
+// Bar lines (with bar numbers and repeat counts) and special endings.
+int BarLineDrawWidth(const TBarLineData& bar, TStaffDrawInfo& info, const TLayoutRecord& record);
+void DrawBarLine(const TBarLineData& bar, TStaffDrawInfo& info, const TLayoutRecord& record, int x);
+int EndingDrawWidth(const TSpecialEnding& ending, TStaffDrawInfo& info);
+void DrawEnding(const TSpecialEnding& ending, TStaffDrawInfo& info, const TLayoutRecord& record, int x);

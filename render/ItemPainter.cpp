@@ -1,5 +1,6 @@
 #include "render/ItemPainter.h"
 
+#include "model/BarLineData.h"
 #include "model/ChordData.h"
 #include "model/ClefData.h"
 #include "model/GeneralExpression.h"
@@ -7,6 +8,7 @@
 #include "model/MusicNote.h"
 #include "model/NotatedItem.h"
 #include "model/RestNote.h"
+#include "model/SpecialEnding.h"
 #include "model/TimeSignatureData.h"
 #include "render/ItemDraw.h"
 
@@ -19,7 +21,7 @@ int TItemPainter::TrailingSpace(const TNotatedItem& item, TStaffDrawInfo& info, 
     case ItemRestChord:
         return SongNoteTrailingSpace(static_cast<const TSongNote&>(item), info);
     default:
-        return item.GetTrailingSpace(info, record);
+        return 0;
     }
 }
 
@@ -46,7 +48,9 @@ int TItemPainter::Width(const TNotatedItem& item, TStaffDrawInfo& info, TLayoutR
     case ItemRest:
     case ItemRestChord:
         return RestDrawWidth(static_cast<const TRestNote&>(item), info, record);
-    default: return item.GetDrawWidth(info, record);
+    case ItemBarLine: return BarLineDrawWidth(static_cast<const TBarLineData&>(item), info, record);
+    case ItemEnding: return EndingDrawWidth(static_cast<const TSpecialEnding&>(item), info);
+    default: return 0;
     }
 }
 
@@ -72,6 +76,8 @@ void TItemPainter::Draw(const TNotatedItem& item, TStaffDrawInfo& info, TLayoutR
     case ItemChord: DrawChord(static_cast<const TChordData&>(item), info, record, x); break;
     case ItemRest: DrawRest(static_cast<const TRestNote&>(item), info, record, x); break;
     case ItemRestChord: DrawRestChord(static_cast<const TRestChord&>(item), info, record, x); break;
-    default: item.Draw(info, record, x); break;
+    case ItemBarLine: DrawBarLine(static_cast<const TBarLineData&>(item), info, record, x); break;
+    case ItemEnding: DrawEnding(static_cast<const TSpecialEnding&>(item), info, record, x); break;
+    default: break;
     }
 }

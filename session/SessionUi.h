@@ -7,17 +7,12 @@
 #include <string>
 
 #include "model/LongTaskProgress.h"
+#include "model/UserMessages.h"
 
-enum class TSessionIcon { None, Information, Stop };
+using TSessionIcon = TMessageIcon;
 
-class TSessionUi {
+class TSessionUi : public TUserMessages {
 public:
-    virtual ~TSessionUi() = default;
-    // Text and caption in the local 8-bit encoding.
-    virtual void ShowMessage(const std::string& text, const std::string& caption, TSessionIcon icon) = 0;
-    // True for yes.
-    virtual bool AskYesNo(const std::string& text, const std::string& caption) { return false; }
-    virtual void SetBusy(bool busy) {}
     // A progress for one long task (a MIDI import); none runs without one.
     virtual std::unique_ptr<TLongTaskProgress> StartLongTask() { return nullptr; }
 };

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "fileio/FileRepair.h"
 #include "mididev/MidiNotifyQueue.h"
 #include "model/LongTaskProgress.h"
 #include "model/MusicScore.h"
@@ -14,15 +13,16 @@
 #include "perform/MidiFileExport.h"
 #include "session/PlayStart.h"
 #include "smfimport/OpenMidiFile.h"
+#include "songfile/FileRepair.h"
 
 // The MIDI manager's messages and busy state go to the session's UI.
-class TSongSession::TManagerMessages : public TMidiUserMessages {
+class TSongSession::TManagerMessages : public TUserMessages {
 public:
     explicit TManagerMessages(TSessionUi* ui) : Ui(ui) {}
-    void ShowMessage(const std::string& text, const std::string& caption, TMidiMessageIcon icon) override
+    void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) override
     {
         if (Ui)
-            Ui->ShowMessage(text, caption, icon == TMidiMessageIcon::Stop ? TSessionIcon::Stop : TSessionIcon::Information);
+            Ui->ShowMessage(text, caption, icon == TMessageIcon::Stop ? TSessionIcon::Stop : TSessionIcon::Information);
     }
     void SetBusy(bool busy) override
     {

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "fileio/ScoreLoader.h"
 #include "mididev/MidiManager.h"
 #include "mididev/OfflineRender.h"
 #include "mididev/SoundSetup.h"
 #include "perform/MidiFileBuf.h"
 #include "perform/ScoreMidiPlayer.h"
 #include "session/SessionUi.h"
+#include "songfile/ScoreLoader.h"
 
 class TMidiNotifyQueue;
 class TMusicScore;

@@ -1,10 +1,10 @@
 // Detection and repair of files damaged by a text-mode copy.
-#include "fileio/FileRepair.h"
-#include "fileio/ScoreLoader.h"
 #include "fileio/TempFiles.h"
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
 #include "model/StaffAudit.h"
+#include "songfile/FileRepair.h"
+#include "songfile/ScoreLoader.h"
 #include "support/LargeSong.h"
 #include "support/SongWriter.h"
 

@@ -1,7 +1,7 @@
 // The loader's limits: each one stops the load with ReadError and its name,
 // exactly one step past it; a full-size score stays within the defaults.
 #include "fileio/QKXRamStreams.h"
-#include "fileio/ScoreLoader.h"
+#include "songfile/ScoreLoader.h"
 #include "model/MusicNote.h"
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"

@@ -1,14 +1,14 @@
 // The score file loader: statuses, version gates, clamps, round trips, damage.
-#include "fileio/ProgressSink.h"
 #include "fileio/QKXRamStreams.h"
-#include "fileio/ScoreLoader.h"
 #include "fileio/TempFiles.h"
 #include "model/BarLineData.h"
+#include "model/LongTaskProgress.h"
 #include "model/MusicNote.h"
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
 #include "model/StaffAudit.h"
 #include "model/StaffLyrics.h"
+#include "songfile/ScoreLoader.h"
 #include "support/ItemRecordWriter.h"
 #include "support/LargeSong.h"
 #include "support/SongWriter.h"
@@ -871,8 +871,8 @@ TEST_F(ScoreLoaderTest, EveryByteOfAPlainFileOnDisk)
 
 // ---- progress
 
-struct TRecordingSink : TProgressSink {
-    void ShowText(const char* text) override { Texts.push_back(text ? text : "<none>"); }
+struct TRecordingSink : TLongTaskProgress {
+    void Changed() override { Texts.push_back(GetText().empty() ? "<none>" : GetText()); }
     std::vector<std::string> Texts;
 };
 

@@ -15,12 +15,12 @@ namespace {
 struct TShown {
     std::string Text;
     std::string Caption;
-    TMidiMessageIcon Icon;
+    TMessageIcon Icon;
 };
 
-class TRecordingMessages : public TMidiUserMessages {
+class TRecordingMessages : public TUserMessages {
 public:
-    void ShowMessage(const std::string& text, const std::string& caption, TMidiMessageIcon icon) override
+    void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) override
     {
         Shown.push_back({text, caption, icon});
     }
@@ -70,7 +70,7 @@ TEST(MidiManager, MissingLibraryIsReportedOnceAndEverythingFails)
     EXPECT_EQ(messages.Shown[0].Text,
               "Unable to load the MIDI utility library DLL!\n\nMIDI input and output functions will not function.");
     EXPECT_EQ(messages.Shown[0].Caption, "Error");
-    EXPECT_EQ(messages.Shown[0].Icon, TMidiMessageIcon::Stop);
+    EXPECT_EQ(messages.Shown[0].Icon, TMessageIcon::Stop);
     EXPECT_FALSE(m.HasLibrary());
     m.UseMapperPort();
     EXPECT_EQ(m.GetOutPortCount(), 0);

@@ -9,9 +9,9 @@
 
 #include "SoundTestSupport.h"
 #include "WavReader.h"
-#include "fileio/ScoreLoader.h"
 #include "model/MusicScore.h"
 #include "perform/ScoreMidiPlayer.h"
+#include "songfile/ScoreLoader.h"
 
 using namespace soundtest;
 

@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "support/CommandRun.h"
 #include "WavReader.h"
-#include "fileio/ScoreLoader.h"
 #include "model/MusicScore.h"
 #include "perform/MidiFileBuf.h"
 #include "perform/ScoreMidiPlayer.h"
+#include "songfile/ScoreLoader.h"
+#include "support/CommandRun.h"
 
 #ifdef QM_CLI_PATH
 

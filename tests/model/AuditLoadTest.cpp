@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fileio/QKXRamStreams.h"
-#include "fileio/ScoreLoader.h"
 #include "model/MusicScore.h"
+#include "songfile/ScoreLoader.h"
 #include "support/SongWriter.h"
 
 #include "AuditFixture.h"

@@ -4,7 +4,7 @@
 #include "platform/qt/QtDeviceContext.h"
 
 #include "render/MusicFontMetrics.h"
-#include "render/RecordingDC.h"
+#include "support/RecordingDC.h"
 
 #include <QBuffer>
 #include <QImage>

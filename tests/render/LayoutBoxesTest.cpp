@@ -20,7 +20,7 @@
 #include "model/StaffAudit.h"
 #include "render/LayoutBoxes.h"
 #include "render/MeasuringDC.h"
-#include "render/RecordingDC.h"
+#include "support/RecordingDC.h"
 #include "render/ScoreViewState.h"
 #include "render/StaffColorHandles.h"
 #include "RenderFixture.h"

@@ -1,6 +1,6 @@
 // The recording device context: fixed metrics, recorded calls with their
 // state, saved states and compatible contexts.
-#include "render/RecordingDC.h"
+#include "support/RecordingDC.h"
 
 #include "render/MusicFontMetrics.h"
 

@@ -16,9 +16,9 @@
 #include "model/TimeSignatureData.h"
 #include "render/MusicFontMetrics.h"
 #include "render/MusicFonts.h"
-#include "render/RecordingDC.h"
 #include "render/ScoreDrawInfo.h"
 #include "render/StaffColorHandles.h"
+#include "support/RecordingDC.h"
 
 namespace renderfixture {
 

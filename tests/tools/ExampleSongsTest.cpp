@@ -5,8 +5,8 @@
 #include <iterator>
 #include <memory>
 
-#include "fileio/ScoreLoader.h"
 #include "model/MusicScore.h"
+#include "songfile/ScoreLoader.h"
 #include "support/ExampleSongs.h"
 #include "support/SongWriter.h"
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "Cp1252.h"
-#include "fileio/ScoreLoader.h"
 #include "model/BarLineData.h"
 #include "model/ChordData.h"
 #include "model/ClefData.h"
@@ -31,6 +30,7 @@
 #include "model/TempoVariance.h"
 #include "model/TextExpression.h"
 #include "model/TimeSignatureData.h"
+#include "session/SongSession.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 class TMusicScore;
 class TQKXStream;
-class TProgressSink;
+class TLongTaskProgress;
 
 // The only values of TScoreLoadInfo::Status.
 enum LoadStatus : int {
@@ -48,9 +48,9 @@ constexpr int ScoreFormatVersion = 16;
 
 // Loads the file. A returned score (owned by the caller) comes with status
 // New, Current, Older or ReadError; the other statuses come with none.
-TMusicScore* LoadScore(const char* path, TScoreLoadInfo& info, TProgressSink* progress = nullptr);
+TMusicScore* LoadScore(const char* path, TScoreLoadInfo& info, TLongTaskProgress* progress = nullptr);
 
 // Loads from a stream positioned anywhere (it is rewound); the container marker
 // is recognised as in a file.
-TMusicScore* LoadScoreFromStream(TQKXStream& in, TScoreLoadInfo& info, TProgressSink* progress = nullptr,
+TMusicScore* LoadScoreFromStream(TQKXStream& in, TScoreLoadInfo& info, TLongTaskProgress* progress = nullptr,
                                  const TScoreLimits& limits = TScoreLimits());

@@ -1,5 +1,5 @@
 // Recording device context with fixed metrics.
-#include "render/RecordingDC.h"
+#include "support/RecordingDC.h"
 
 #include "render/MusicFontMetrics.h"
 

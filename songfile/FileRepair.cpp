@@ -1,8 +1,8 @@
 // Detection and repair of CR LF damage.
-#include "fileio/FileRepair.h"
+#include "songfile/FileRepair.h"
 
 #include "fileio/QKXFStream.h"
-#include "fileio/ScoreLoader.h"
+#include "songfile/ScoreLoader.h"
 
 #include <cstdlib>
 #include <string>

@@ -1,10 +1,10 @@
 // Score file loader: header, score record, font table, staff sections.
-#include "fileio/ScoreLoader.h"
+#include "songfile/ScoreLoader.h"
 
-#include "fileio/ProgressSink.h"
 #include "fileio/QKXFStream.h"
 #include "fileio/QKXZLibInStream.h"
 #include "model/BarLineData.h"
+#include "model/LongTaskProgress.h"
 #include "model/MusicFontsData.h"
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
@@ -35,7 +35,7 @@ void SkipText(TQKXStream& in, int size)
     in.ReadString(text, std::min(size, int(sizeof text)));
 }
 
-void ShowProgress(TProgressSink* progress, const char* format, const char* a, const char* b = nullptr, int n = 0)
+void ShowProgress(TLongTaskProgress* progress, const char* format, const char* a, const char* b = nullptr, int n = 0)
 {
     if (!progress)
         return;
@@ -44,8 +44,8 @@ void ShowProgress(TProgressSink* progress, const char* format, const char* a, co
         std::snprintf(text, sizeof text, format, a, b, n);
     else
         std::snprintf(text, sizeof text, format, a);
-    progress->ShowText(nullptr);
-    progress->ShowText(text);
+    progress->SetText(nullptr);
+    progress->SetText(text);
 }
 
 // Header: fills the load record; false (with the status set) when loading stops.
@@ -222,7 +222,7 @@ struct TLoadGuard {
 
 // Reads one staff section. An item that cannot be read, or a staff or score
 // beyond its item limit, leaves the stream failed, which ends the load.
-TMusicStaff* ReadStaff(TQKXStream& in, int version, TProgressSink* progress, TLoadGuard& guard)
+TMusicStaff* ReadStaff(TQKXStream& in, int version, TLongTaskProgress* progress, TLoadGuard& guard)
 {
     auto* staff = new TMusicStaff();   // holds its two boundary bar lines
     ReadStaffRecord(in, version, *staff);
@@ -292,7 +292,7 @@ TMusicScore* NewScore(TScoreLoadInfo& info)
     return score;
 }
 
-TMusicScore* LoadFrom(TQKXStream& file, TScoreLoadInfo& info, TProgressSink* progress, const TScoreLimits& limits)
+TMusicScore* LoadFrom(TQKXStream& file, TScoreLoadInfo& info, TLongTaskProgress* progress, const TScoreLimits& limits)
 {
     // Step 3: the container marker chooses the decompressing stream.
     file.Rewind();
@@ -354,7 +354,7 @@ TMusicScore* LoadFrom(TQKXStream& file, TScoreLoadInfo& info, TProgressSink* pro
 
 }  // namespace
 
-TMusicScore* LoadScoreFromStream(TQKXStream& in, TScoreLoadInfo& info, TProgressSink* progress,
+TMusicScore* LoadScoreFromStream(TQKXStream& in, TScoreLoadInfo& info, TLongTaskProgress* progress,
                                  const TScoreLimits& limits)
 {
     std::memset(&info, 0, sizeof info);
@@ -363,7 +363,7 @@ TMusicScore* LoadScoreFromStream(TQKXStream& in, TScoreLoadInfo& info, TProgress
 }
 
 // The caller shows the busy cursor for the length of the load; the core has none.
-TMusicScore* LoadScore(const char* path, TScoreLoadInfo& info, TProgressSink* progress)
+TMusicScore* LoadScore(const char* path, TScoreLoadInfo& info, TLongTaskProgress* progress)
 {
     std::memset(&info, 0, sizeof info);
     info.Status = NotAScore;
