@@ -15,7 +15,9 @@ namespace {
 std::string& Dir()
 {
     static std::string dir = [] {
-        char name[] = "/tmp/qmfuzz-repairXXXXXX";
+        char name[] = "/dev/shm/qmfuzz-repairXXXXXX";
+        if (access("/dev/shm", W_OK) != 0)
+            std::snprintf(name, sizeof name, "%s", "/tmp/qmfuzz-repairXXXXXX");
         fuzz::Check(mkdtemp(name) != nullptr);
         setenv("TMPDIR", name, 1);
         return std::string(name);
