@@ -27,9 +27,12 @@ public:
                                                 TPlayerMessages::Stop};
         QString shown = QString::fromLocal8Bit(text.c_str());
         // A failed Play says why and what to try.
-        if (text == TPlayFailure::Headline && caption == TPlayFailure::Caption)
-            shown = TPlayFailure::Text(QString::fromLocal8Bit(App->Midi().GetLibrary().LastError().c_str()),
+        if (text == TPlayFailure::Headline && caption == TPlayFailure::Caption) {
+            if (App->Client() && App->Client()->TakePlayErrorShown())
+                return;
+            shown = TPlayFailure::Text(QString::fromLocal8Bit(App->Midi().LastError().c_str()),
                                        App->Sound().UsesBuiltInSynth());
+        }
         Messages->Show(App->Frame(), shown, QString::fromLocal8Bit(caption.c_str()), icons[int(icon)]);
     }
     bool AskYesNo(const std::string& text, const std::string& caption) override

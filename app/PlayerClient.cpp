@@ -150,7 +150,10 @@ void TQMPlayerClient::CmPlay()
                              QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
         return;
     }
+    PlayErrorShown = false;
+    StartingPlay = true;
     Session.Play();
+    StartingPlay = false;
 }
 
 void TQMPlayerClient::CmStop()
@@ -188,7 +191,10 @@ void TQMPlayerClient::UpdatePlayDisplay() { Session.UpdatePosition(); }
 void TQMPlayerClient::MidiNotification(uint32_t value)
 {
     Session.SetAutoRepeat(App->Options().AutoRepeat);
+    PlayErrorShown = false;
+    StartingPlay = value == QM_SEQ_SONG_END;   // a repeat starts again
     Session.OnLibraryNotice(value);
+    StartingPlay = false;
 }
 
 // ---- what the session reports ----
@@ -202,9 +208,13 @@ void TQMPlayerClient::SessionSongChanged(TMusicScore* score)
 
 void TQMPlayerClient::SessionStateChanged(TSessionState state)
 {
+    const TSessionState was = ShownState;
+    ShownState = state;
     if (state != TSessionState::Playing)
         return;
-    App->Status().Push(QStringLiteral("Playing..."));
+    // A resume keeps the status text of its play.
+    if (was != TSessionState::Paused)
+        App->Status().Push(QStringLiteral("Playing..."));
     repaint();
     if (TQMPlayerFrame* frame = App->Frame())
         frame->StartClock();
@@ -226,12 +236,20 @@ void TQMPlayerClient::SessionRepeating()
 
 void TQMPlayerClient::SessionPositionChanged(int32_t) { ScoreView->UpdatePlayHighlight(Session.Player()); }
 
-void TQMPlayerClient::SessionStopped(TStopReason, const std::string&)
+void TQMPlayerClient::SessionStopped(TStopReason reason, const std::string& why)
 {
     if (App->Frame())
         App->Frame()->ShowZero();
     repaint();
     App->Status().Pop();
+    if (reason == TStopReason::Error) {
+        const QString text = QString::fromLocal8Bit(why.c_str());
+        const bool synth = App->Sound().UsesBuiltInSynth();
+        App->Messages().Show(window(),
+                             StartingPlay ? TPlayFailure::Text(text, synth) : TPlayFailure::StoppedText(text, synth),
+                             QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
+        PlayErrorShown = true;
+    }
 }
 
 void TQMPlayerClient::ProcessCommandLine(const TCommandLine& line)

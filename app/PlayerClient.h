@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <utility>
 #include <memory>
 
 #include "app/CommandLine.h"
@@ -42,6 +43,10 @@ public:
     void StopIfPlaying();
     // Posts the Play command to this window.
     void PostPlay();
+
+    // True once after this window showed why a play stopped on an error
+    // (the session's own line for it is then left out).
+    bool TakePlayErrorShown() { return std::exchange(PlayErrorShown, false); }
 
     bool IsPlaying() const { return Session.IsPlaying(); }
     bool IsPlayPending() const { return PlayPending; }
@@ -81,5 +86,8 @@ private:
     QLabel* Lines[4] = {};
     TStaticScoreView* ScoreView = nullptr;
     bool PlayPending = false;
+    TSessionState ShownState = TSessionState::Empty;
+    bool StartingPlay = false;     // inside a Play or a repeat's new start
+    bool PlayErrorShown = false;
     TQtMidiNotifyTarget Notify{this};
 };

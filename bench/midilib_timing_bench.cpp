@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "qmmidi/QMMidiLib.h"
@@ -125,6 +127,29 @@ void StopLoad(const std::vector<pid_t>& pids)
     }
 }
 
+// The machine's own floor: a bare thread at the sequencer's priority sleeping
+// to the same absolute deadlines; its lateness in microseconds.
+std::vector<double> FloorLateness(const std::vector<int64_t>& idealNs)
+{
+    std::vector<double> late;
+    std::thread floor([&] {
+        QMMakeThreadRealtime(QM_MIDI_SEQUENCER_PRIORITY);
+        timespec start{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        const int64_t t0 = int64_t(start.tv_sec) * 1000000000 + start.tv_nsec;
+        for (const int64_t ideal : idealNs) {
+            const int64_t at = t0 + ideal;
+            const timespec ts{static_cast<time_t>(at / 1000000000), static_cast<long>(at % 1000000000)};
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            late.push_back(double(int64_t(now.tv_sec) * 1000000000 + now.tv_nsec - at) / 1000.0);
+        }
+    });
+    floor.join();
+    return late;
+}
+
 void Lateness(benchmark::State& state, int loadProcesses)
 {
     TMidiFileBuf song(16);
@@ -134,22 +159,39 @@ void Lateness(benchmark::State& state, int loadProcesses)
     TQMMidiHandle capture = 0;
     QMmidiOutOpen(&capture, 0);
     std::vector<double> late;
+    std::vector<double> first;
+    std::vector<double> floor;
     for (auto _ : state) {
         QMCaptureClear();
         const auto load = StartLoad(loadProcesses);
         PlaySong(&inst.Block, capture, song);
-        StopLoad(load);
         std::vector<TQMMidiCaptureRecord> records(QMCaptureCount());
         records.resize(QMCaptureRead(0, records.data(), uint32_t(records.size())));
+        std::vector<int64_t> deadlines;
         for (const auto& r : records)
-            if (r.IdealNs >= 0)
+            if (r.IdealNs >= 0) {
                 late.push_back(double(r.TimeNs - r.IdealNs) / 1000.0);
+                // The messages of the song's first 10 ms.
+                if (r.IdealNs < 10000000)
+                    first.push_back(late.back());
+                if (deadlines.empty() || deadlines.back() != r.IdealNs)
+                    deadlines.push_back(r.IdealNs);
+            }
+        // The floor under the same load, over the same deadlines.
+        const std::vector<double> f = FloorLateness(deadlines);
+        floor.insert(floor.end(), f.begin(), f.end());
+        StopLoad(load);
     }
     QMmidiOutClose(capture);
+    auto maxOf = [](const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); };
     state.counters["events"] = double(late.size());
     state.counters["median_us"] = Percentile(late, 0.5);
     state.counters["p99_us"] = Percentile(late, 0.99);
-    state.counters["max_us"] = late.empty() ? 0 : *std::max_element(late.begin(), late.end());
+    state.counters["max_us"] = maxOf(late);
+    state.counters["first_max_us"] = maxOf(first);
+    state.counters["floor_median_us"] = Percentile(floor, 0.5);
+    state.counters["floor_p99_us"] = Percentile(floor, 0.99);
+    state.counters["floor_max_us"] = maxOf(floor);
 }
 
 void BM_MidilibLatenessIdle(benchmark::State& state) { Lateness(state, 0); }

@@ -100,16 +100,25 @@ void TLiveSynth::ReleaseIdle()
 
 void TLiveSynth::SetSoundFont(const std::string& path)
 {
+    std::shared_ptr<TLiveSynth> old;
     std::lock_guard<std::mutex> lock(SharedMutex);
+    if (SoundFontChoice == path)
+        return;
     SoundFontChoice = path;
+    // The next open starts a new synthesizer; handles still open keep theirs.
+    old = std::move(SharedSynth);
 }
 
 void TLiveSynth::SetOptions(const std::string& driver, int bufferFrames, int gainPercent)
 {
+    std::shared_ptr<TLiveSynth> old;
     std::lock_guard<std::mutex> lock(SharedMutex);
+    if (DriverChoice == driver && BufferChoice == bufferFrames && GainChoice == gainPercent)
+        return;
     DriverChoice = driver;
     BufferChoice = bufferFrames;
     GainChoice = gainPercent;
+    old = std::move(SharedSynth);
 }
 
 TLiveSynth::~TLiveSynth()

@@ -14,6 +14,7 @@
 #include "CaptureOutput.h"
 #include "LiveSynthOutput.h"
 #include "OfflineRenderer.h"
+#include "RealtimeThread.h"
 #include "Sequencer.h"
 #include "SynthEngine.h"
 #include "qmmidi/QMMidiLib.h"
@@ -429,6 +430,16 @@ uint64_t QMOfflineFrames(TQMMidiHandle handle)
     std::shared_ptr<TOutputDevice> out = Registry().Output(handle);
     TOfflineRenderer* renderer = out ? out->Renderer() : nullptr;
     return renderer ? renderer->FramesWritten() : 0;
+}
+
+uint32_t QMMakeThreadRealtime(int32_t priority)
+{
+    switch (MakeThreadRealtime(priority)) {
+    case TRealtimeGrant::Direct: return 1;
+    case TRealtimeGrant::RealtimeKit: return 2;
+    case TRealtimeGrant::None: break;
+    }
+    return 0;
 }
 
 TQMRenderer* QMRenderOpen(const char* wavPath, const char* soundFont, uint32_t sampleRate)

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <thread>
 
 #include "OutputDevice.h"
 
@@ -26,7 +27,9 @@ std::unique_ptr<TOfflineRenderer> TOfflineRenderer::Open(const std::string& wavP
         return nullptr;
     }
     std::unique_ptr<TOfflineRenderer> r(new TOfflineRenderer());
-    r->Engine = TSynthEngine::Create(soundFont, sampleRate, error);
+    // Both cores where there are two: FluidSynth mixes the voices in the same order.
+    const int cores = std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()), 1, 2);
+    r->Engine = TSynthEngine::Create(soundFont, sampleRate, error, cores);
     if (!r->Engine)
         return nullptr;
     SF_INFO info{};
@@ -194,6 +197,7 @@ void TOfflineRenderer::Stop()
         Notes.SilenceMessages(port, silence);
     for (uint32_t msg : silence)
         Engine->Apply(msg);
+    Engine->Silence();
     Notes.Clear();
     // A short stretch after the stop, so that the file ends in silence.
     int64_t left = StopTailMs * static_cast<int64_t>(Engine->SampleRate()) / 1000;

@@ -36,7 +36,7 @@ public:
     // Requests the next block while fewer events than this are queued.
     static constexpr int64_t LowWaterEvents = 2 * QM_MIDI_BLOCK_EVENTS;
     // Priority asked for the timing thread.
-    static constexpr int RealtimePriority = 20;
+    static constexpr int RealtimePriority = QM_MIDI_SEQUENCER_PRIORITY;
 
     TSequencer() = default;
     ~TSequencer();

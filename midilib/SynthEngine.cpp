@@ -81,13 +81,14 @@ std::vector<std::string> TSynthEngine::AudioDrivers()
 }
 
 std::unique_ptr<TSynthEngine> TSynthEngine::Create(const std::string& soundFont, double sampleRate,
-                                                    std::string& error)
+                                                    std::string& error, int cores)
 {
     InstallQuietLog();
     std::unique_ptr<TSynthEngine> engine(new TSynthEngine());
     engine->SoundFont = FindSoundFont(soundFont);
     if (engine->SoundFont.empty()) {
-        error = soundFont.empty() ? "no General MIDI soundfont found" : "soundfont not found: " + soundFont;
+        error = soundFont.empty() ? "no General MIDI soundfont is installed (install fluid-soundfont-gm or choose one)"
+                                  : "the soundfont " + soundFont + " does not exist";
         return nullptr;
     }
     engine->Rate = sampleRate > 0 ? sampleRate : 44100;
@@ -98,13 +99,15 @@ std::unique_ptr<TSynthEngine> TSynthEngine::Create(const std::string& soundFont,
     }
     fluid_settings_setnum(engine->FluidSettings, "synth.sample-rate", engine->Rate);
     fluid_settings_setint(engine->FluidSettings, "synth.midi-channels", 16);
+    if (cores > 1)
+        fluid_settings_setint(engine->FluidSettings, "synth.cpu-cores", cores);
     engine->Synth = new_fluid_synth(engine->FluidSettings);
     if (!engine->Synth) {
         error = "cannot create the synthesizer";
         return nullptr;
     }
     if (fluid_synth_sfload(engine->Synth, engine->SoundFont.c_str(), 1) == FLUID_FAILED) {
-        error = "cannot load the soundfont " + engine->SoundFont;
+        error = "the file " + engine->SoundFont + " is not a usable soundfont (.sf2 or .sf3)";
         return nullptr;
     }
     return engine;
@@ -155,6 +158,13 @@ void TSynthEngine::RenderS16(int16_t* interleaved, int frames)
         return;
     fluid_synth_write_s16(Synth, frames, interleaved, 0, 2, interleaved, 1, 2);
     Rendered += frames;
+}
+
+void TSynthEngine::Silence()
+{
+    fluid_synth_all_sounds_off(Synth, -1);
+    fluid_synth_reverb_on(Synth, -1, 0);
+    fluid_synth_chorus_on(Synth, -1, 0);
 }
 
 int TSynthEngine::ActiveVoices() const

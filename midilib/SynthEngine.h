@@ -24,8 +24,10 @@ public:
     TSynthEngine& operator=(const TSynthEngine&) = delete;
 
     // A synthesizer at the sample rate with the soundfont (empty: the usual
-    // places). Null with the reason in error on failure.
-    static std::unique_ptr<TSynthEngine> Create(const std::string& soundFont, double sampleRate, std::string& error);
+    // places), rendering its voices on `cores` threads (the sound is the
+    // same). Null with the reason in error on failure.
+    static std::unique_ptr<TSynthEngine> Create(const std::string& soundFont, double sampleRate, std::string& error,
+                                                int cores = 1);
     // The soundfont to use: the preferred path when given, else the first of
     // the usual places that exists; empty when none does.
     static std::string FindSoundFont(const std::string& preferred);
@@ -42,6 +44,8 @@ public:
     // n, so stopping half a block early makes that the nearest boundary.
     static constexpr int ApplyLeadFrames = BlockFrames / 2 - 1;
     int ActiveVoices() const;
+    // Every voice off at once and the effects silenced (for good).
+    void Silence();
 
     int64_t FramesRendered() const { return Rendered; }
     double SampleRate() const { return Rate; }

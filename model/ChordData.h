@@ -15,15 +15,12 @@ public:
 
     int GetItemType() const override { return ItemChord; }
     void AuditItem(TMidiPlayState& state, TMusicStaff& staff, int index) override;
-    void UpdatePlayState(TMidiPlayState& state) override;
-    void PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) override;
     int GetNoteCount() const override { return static_cast<int>(Members.size()); }
     TMusicNote* GetNote(int index) const override;
     TMusicNote* FindNoteAt(int position) const override;
     int GetPosition() const override;
     int GetTopPosition() const override;
     int GetBottomPosition() const override;
-    void Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const override;
     void ResolveAccidental(TMidiPlayState& state, bool isExplicit) override;
 
     void SetBeamState(int state) override;

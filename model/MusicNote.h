@@ -13,8 +13,6 @@ public:
 
     int GetItemType() const override { return ItemNote; }
     void AuditItem(TMidiPlayState& state, TMusicStaff& staff, int index) override;
-    void UpdatePlayState(TMidiPlayState& state) override;
-    void PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) override;
     void CopyAttributes(const TNotatedItem& source) override;
     int GetNoteCount() const override { return 1; }
     TMusicNote* GetNote(int index) const override { return const_cast<TMusicNote*>(this); }
@@ -23,8 +21,6 @@ public:
     bool HasNotes() const override { return true; }
     int GetPosition() const override { return Position; }
     void SetPosition(int position) override { Position = static_cast<int8_t>(position); }
-    int GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord& record) const override;
-    void Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const override;
     void ResolveAccidental(TMidiPlayState& state, bool isExplicit) override;
 
     bool HasMixedDurations() const override;
@@ -39,8 +35,6 @@ public:
     virtual TMusicNote* GetHighestNote() const { return const_cast<TMusicNote*>(this); }  // 45
     virtual int GetFlagCount() const;                                                      // 46
     virtual bool HasOwnStem() const;                                                       // 47
-    // x of the stem within the item's space.
-    virtual int GetStemX(TStaffDrawInfo& info, TLayoutRecord& record) const;               // 48
 
     // Pitch from the clef, octave shift, key and bar accidentals and
     // transposition of the play state.

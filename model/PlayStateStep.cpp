@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
+#include "model/ChordData.h"
 #include "model/ClefData.h"
 #include "model/DynamicLevelData.h"
 #include "model/DynamicVariance.h"
 #include "model/KeyData.h"
 #include "model/MidiPlayState.h"
+#include "model/MusicNote.h"
 #include "model/NotatedItem.h"
 #include "model/PerformanceStyle.h"
+#include "model/RestNote.h"
 #include "model/TimeSignatureData.h"
 
 namespace {
@@ -26,6 +29,10 @@ void StepPlayState(TNotatedItem& item, TMidiPlayState& state)
     case ItemPerformanceStyle: UpdateStylePlay(static_cast<const TPerformanceStyle&>(item), state); break;
     case ItemDynamic: UpdateDynamicLevelPlay(static_cast<const TDynamicLevelData&>(item), state); break;
     case ItemDynamicVariance: UpdateDynamicVariancePlay(static_cast<const TDynamicVariance&>(item), state); break;
+    case ItemNote: UpdateNotePlay(static_cast<const TMusicNote&>(item), state); break;
+    case ItemChord: UpdateChordPlay(static_cast<TChordData&>(item), state); break;
+    case ItemRest: AdvanceSongNote(static_cast<const TRestNote&>(item), state); break;
+    case ItemRestChord: UpdateRestChordPlay(static_cast<TRestChord&>(item), state); break;
     default: item.UpdatePlayState(state); break;
     }
 }
@@ -71,4 +78,55 @@ void UpdateDynamicVariancePlay(const TDynamicVariance& variance, TMidiPlayState&
         return;
     state.TargetVelocity = uint32_t(target) & 127;
     state.RampTicks = uint32_t(std::min(span, MaxRampTicks));
+}
+
+void AdvanceSongNote(const TSongNote& note, TMidiPlayState& state)
+{
+    if (note.HasAttribute(AttrChordMember) || note.HasAttribute(AttrRestChordMember))
+        return;
+    state.AdvanceTime(note.GetPlayDuration());
+    state.GraceCount = note.HasAttribute(AttrGrace) ? (state.GraceCount + 1) & 15 : 0;
+    if (note.HasAttribute(AttrSlurOut))
+        state.Slur = note.GetSlurDirection() == 1 ? 3 : 1;
+    else if (note.HasAttribute(AttrSlurIn))
+        state.Slur = 0;
+}
+
+void UpdateNotePlay(const TMusicNote& note, TMidiPlayState& state)
+{
+    if (note.GetAccidental() != AccNone)
+        state.SetBarAccidental(note.GetLetter(state), note.GetAccidental());
+    const int position = note.GetNotePosition();
+    const bool tieOut = note.HasAttribute(AttrTieOut);
+    if (note.HasAttribute(AttrTieIn)) {
+        // A note continuing ties both ways at its position keeps both open.
+        if (!(state.HasUpTie(position) && state.HasDownTie(position) && tieOut)) {
+            state.SetUpTie(position, false);
+            state.SetDownTie(position, false);
+        }
+    }
+    if (tieOut) {
+        if (note.GetTieDirection() == 1)
+            state.SetDownTie(position, true);
+        else
+            state.SetUpTie(position, true);
+    }
+    AdvanceSongNote(note, state);
+}
+
+void UpdateChordPlay(TChordData& chord, TMidiPlayState& state)
+{
+    for (TMusicNote* member : chord.GetMembers())
+        if (member)
+            StepPlayState(*member, state);
+    AdvanceSongNote(chord, state);
+}
+
+void UpdateRestChordPlay(TRestChord& rest, TMidiPlayState& state)
+{
+    if (TMusicNote* part = rest.GetChordPart()) {
+        StepPlayState(*part, state);
+        part->SetChordTieDirections();
+    }
+    AdvanceSongNote(rest, state);
 }

@@ -4,6 +4,10 @@
 
 class TNotatedItem;
 class TMidiPlayState;
+class TSongNote;
+class TMusicNote;
+class TChordData;
+class TRestChord;
 class TClefData;
 class TKeyData;
 class TTimeSignatureData;
@@ -22,3 +26,11 @@ void UpdateStylePlay(const TPerformanceStyle& style, TMidiPlayState& state);
 // ramp towards its target velocity over its span.
 void UpdateDynamicLevelPlay(const TDynamicLevelData& level, TMidiPlayState& state);
 void UpdateDynamicVariancePlay(const TDynamicVariance& variance, TMidiPlayState& state);
+
+// Time, grace count and slur state: the last step of every song note's update.
+void AdvanceSongNote(const TSongNote& note, TMidiPlayState& state);
+// Bar accidentals and ties of a note, then its time.
+void UpdateNotePlay(const TMusicNote& note, TMidiPlayState& state);
+void UpdateChordPlay(TChordData& chord, TMidiPlayState& state);
+// The chord part's step; its tied notes then curve away from its stems.
+void UpdateRestChordPlay(TRestChord& rest, TMidiPlayState& state);

@@ -13,15 +13,12 @@ public:
     TRestNote(TQKXStream& in, int version);      // header byte and rest record
 
     int GetItemType() const override { return ItemRest; }
-    void UpdatePlayState(TMidiPlayState& state) override;
     void CopyAttributes(const TNotatedItem& source) override;
     TRestNote* AsRest() override { return this; }
     bool IsRest() const override { return true; }
     int GetPosition() const override;
     int GetTopPosition() const override;
     int GetBottomPosition() const override;
-    int GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord& record) const override;
-    void Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const override;
     int GetPlayDuration() const override;
 
     // Bar duration: count beats of 768 >> code ticks each.
@@ -54,14 +51,11 @@ public:
 
     int GetItemType() const override { return ItemRestChord; }
     void AuditItem(TMidiPlayState& state, TMusicStaff& staff, int index) override;
-    void UpdatePlayState(TMidiPlayState& state) override;
-    void PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) override;
     int GetNoteCount() const override;
     TMusicNote* GetNote(int index) const override;
     TRestNote* AsRest() override { return this; }
     TMusicNote* FindNoteAt(int position) const override;
     bool HasNotes() const override { return ChordPart != nullptr; }
-    void Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const override;
     void ResolveAccidental(TMidiPlayState& state, bool isExplicit) override;
 
     void UpdateChord() override;

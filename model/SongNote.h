@@ -51,7 +51,6 @@ public:
     bool IsSongNote() const override { return true; }                 // 10
     void AuditItem(TMidiPlayState& state, TMusicStaff& staff, int index) override;  // 21
     int GetPlayDuration() const override;                             // 23
-    int GetTrailingSpace(TStaffDrawInfo& info, TLayoutRecord& record) const override;  // 18
 
     // Virtual operations added by song notes, in slot order.
     virtual void SetDuration(int code);                               // 27
@@ -69,8 +68,6 @@ public:
     // Accidental columns in front of the heads; showHidden: the drawing shows
     // hidden notation.
     virtual int GetAccidentalColumns(bool showHidden) const { return 0; }   // 39
-    // x of the note head within the item's space.
-    virtual int GetNoteheadOffset(TStaffDrawInfo& info, TLayoutRecord& record) const;  // 40
     // Transposes by semitones, moving the written position by steps; answers
     // whether the pitch was met with the moved position exactly.
     virtual bool Transpose(const TMidiPlayState& state, int semitones, int steps, bool testOnly)

@@ -77,14 +77,16 @@ public:
 
 private:
     struct THeld {
+        uint64_t Key;     // time and priority at that time, the song order
+        uint64_t Order;   // order of performing among equal keys
         TMidiSongEvent Event;
-        uint64_t Order;
     };
     static bool Later(const THeld& a, const THeld& b);
 
     TMidiFileBuf& Events;
     TPerformStage* Outer;
-    std::vector<THeld> Held;   // a min-heap in song order
+    std::vector<THeld> Held;   // events of the next windows, in no order
+    std::vector<THeld> Far;    // events far ahead, a min-heap in song order
     uint64_t NextOrder = 0;
     int64_t Capacity = 0;      // events the buffer can still take
     int64_t Taken = 0;
@@ -95,14 +97,8 @@ private:
 void AddChannelMessage(TMidiFileBuf& events, const TMidiPlayState& state, int32_t time, int kind, int data1,
                        int data2);
 
-// Time, grace count and slur state: the last step of every song note's update.
-void AdvanceSongNote(const TSongNote& note, TMidiPlayState& state);
-
-void UpdateNotePlay(const TMusicNote& note, TMidiPlayState& state);
 void PerformNote(const TMusicNote& note, TMidiPlayState& state, TMidiFileBuf& events);
-void UpdateChordPlay(TChordData& chord, TMidiPlayState& state);
 void PerformChord(TChordData& chord, TMidiPlayState& state, TMidiFileBuf& events);
-void UpdateRestChordPlay(TRestChord& rest, TMidiPlayState& state);
 void PerformRestChord(TRestChord& rest, TMidiPlayState& state, TMidiFileBuf& events);
 
 void PerformKey(const TKeyData& key, TMidiPlayState& state, TMidiFileBuf& events);

@@ -8,6 +8,9 @@ namespace {
 
 thread_local TPerformStage* OpenStage = nullptr;
 
+// Events still waiting after a release beyond which they move to the heap.
+constexpr size_t FarAfter = 2048;
+
 TPerformStage* StageFor(const TMidiFileBuf& events)
 {
     return OpenStage && &OpenStage->Buffer() == &events ? OpenStage : nullptr;
@@ -78,29 +81,41 @@ TPerformStage::~TPerformStage()
 
 bool TPerformStage::Later(const THeld& a, const THeld& b)
 {
-    if (a.Event.SortsAfter(b.Event))
-        return true;
-    if (b.Event.SortsAfter(a.Event))
-        return false;
-    return a.Order > b.Order;
+    return a.Key != b.Key ? a.Key > b.Key : a.Order > b.Order;
 }
 
 void TPerformStage::Hold(const TMidiSongEvent& event)
 {
-    if (int64_t(Held.size()) >= MaxHeld) {
+    if (int64_t(Held.size() + Far.size()) >= MaxHeld) {
         Full = true;
         return;
     }
     ++Taken;
-    Held.push_back({event, NextOrder++});
-    std::push_heap(Held.begin(), Held.end(), Later);
+    // Compares as SortsAfter does: by time, then by priority.
+    const uint64_t key = (uint64_t(uint32_t(event.Time) ^ 0x80000000u) << 3) | uint64_t(event.SortPriority());
+    Held.push_back({key, NextOrder++, event});
 }
 
 void TPerformStage::Release(int64_t time)
 {
-    while (!Held.empty() && Held.front().Event.Time < time) {
-        std::pop_heap(Held.begin(), Held.end(), Later);
-        Events.Add(Held.back().Event);
-        Held.pop_back();
+    const auto later = [](const THeld& a, const THeld& b) { return Later(a, b); };
+    while (!Far.empty() && Far.front().Event.Time < time) {
+        std::pop_heap(Far.begin(), Far.end(), later);
+        Held.push_back(Far.back());
+        Far.pop_back();
+    }
+    const auto due = std::partition(Held.begin(), Held.end(), [time](const THeld& h) { return h.Event.Time < time; });
+    std::sort(Held.begin(), due, [](const THeld& a, const THeld& b) { return Later(b, a); });
+    for (auto it = Held.begin(); it != due; ++it)
+        Events.Add(it->Event);
+    Held.erase(Held.begin(), due);
+    // Many events far ahead (long sweeps) wait in the heap, so that the
+    // next windows do not go through them again.
+    if (Held.size() > FarAfter) {
+        for (const THeld& h : Held) {
+            Far.push_back(h);
+            std::push_heap(Far.begin(), Far.end(), later);
+        }
+        Held.clear();
     }
 }

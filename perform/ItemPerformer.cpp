@@ -1,13 +1,16 @@
 #include "perform/ItemPerformer.h"
 
+#include "model/ChordData.h"
 #include "model/DynamicLevelData.h"
 #include "model/DynamicVariance.h"
 #include "model/GenericControl.h"
 #include "model/KeyData.h"
+#include "model/MusicNote.h"
 #include "model/MusicStaff.h"
 #include "model/NotatedItem.h"
 #include "model/PatchData.h"
 #include "model/PlayStateStep.h"
+#include "model/RestNote.h"
 #include "model/SustainPedal.h"
 #include "model/TempoData.h"
 #include "model/TempoVariance.h"
@@ -30,6 +33,10 @@ void TItemPerformer::Perform(TNotatedItem& item, TMidiPlayState& state, TMidiFil
         break;
     case ItemControl: PerformControl(static_cast<const TGenericControl&>(item), state, events); break;
     case ItemPedal: PerformPedal(static_cast<const TSustainPedal&>(item), state, events); break;
+    case ItemNote: PerformNote(static_cast<const TMusicNote&>(item), state, events); break;
+    case ItemChord: PerformChord(static_cast<TChordData&>(item), state, events); break;
+    case ItemRestChord: PerformRestChord(static_cast<TRestChord&>(item), state, events); break;
+    case ItemRest:
     case ItemClef:
     case ItemPerformanceStyle:
     case ItemText:

@@ -36,40 +36,6 @@ void AddChannelMessage(TMidiFileBuf& events, const TMidiPlayState& state, int32_
     AddPerformedEvent(events, e);
 }
 
-void AdvanceSongNote(const TSongNote& note, TMidiPlayState& state)
-{
-    if (note.HasAttribute(AttrChordMember) || note.HasAttribute(AttrRestChordMember))
-        return;
-    state.AdvanceTime(note.GetPlayDuration());
-    state.GraceCount = note.HasAttribute(AttrGrace) ? (state.GraceCount + 1) & 15 : 0;
-    if (note.HasAttribute(AttrSlurOut))
-        state.Slur = note.GetSlurDirection() == 1 ? 3 : 1;
-    else if (note.HasAttribute(AttrSlurIn))
-        state.Slur = 0;
-}
-
-void UpdateNotePlay(const TMusicNote& note, TMidiPlayState& state)
-{
-    if (note.GetAccidental() != AccNone)
-        state.SetBarAccidental(note.GetLetter(state), note.GetAccidental());
-    const int position = note.GetNotePosition();
-    const bool tieOut = note.HasAttribute(AttrTieOut);
-    if (note.HasAttribute(AttrTieIn)) {
-        // A note continuing ties both ways at its position keeps both open.
-        if (!(state.HasUpTie(position) && state.HasDownTie(position) && tieOut)) {
-            state.SetUpTie(position, false);
-            state.SetDownTie(position, false);
-        }
-    }
-    if (tieOut) {
-        if (note.GetTieDirection() == 1)
-            state.SetDownTie(position, true);
-        else
-            state.SetUpTie(position, true);
-    }
-    AdvanceSongNote(note, state);
-}
-
 namespace {
 
 int LengthRule(const TMusicNote& note, const TMidiPlayState& state)
@@ -126,14 +92,6 @@ void PerformNote(const TMusicNote& note, TMidiPlayState& state, TMidiFileBuf& ev
     AddChannelMessage(events, state, start + length, MsgNoteOn, key, 0);
 }
 
-void UpdateChordPlay(TChordData& chord, TMidiPlayState& state)
-{
-    for (TMusicNote* member : chord.GetMembers())
-        if (member)
-            TItemPerformer::Update(*member, state);
-    AdvanceSongNote(chord, state);
-}
-
 void PerformChord(TChordData& chord, TMidiPlayState& state, TMidiFileBuf& events)
 {
     if (chord.IsMuted())
@@ -143,28 +101,8 @@ void PerformChord(TChordData& chord, TMidiPlayState& state, TMidiFileBuf& events
             TItemPerformer::Perform(*member, state, events);
 }
 
-void UpdateRestChordPlay(TRestChord& rest, TMidiPlayState& state)
-{
-    if (TMusicNote* part = rest.GetChordPart()) {
-        TItemPerformer::Update(*part, state);
-        part->SetChordTieDirections();
-    }
-    AdvanceSongNote(rest, state);
-}
-
 void PerformRestChord(TRestChord& rest, TMidiPlayState& state, TMidiFileBuf& events)
 {
     if (TMusicNote* part = rest.GetChordPart())
         TItemPerformer::Perform(*part, state, events);
 }
-
-void TRestNote::UpdatePlayState(TMidiPlayState& state) { AdvanceSongNote(*this, state); }
-
-void TRestChord::UpdatePlayState(TMidiPlayState& state) { UpdateRestChordPlay(*this, state); }
-void TRestChord::PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) { PerformRestChord(*this, state, events); }
-
-void TMusicNote::UpdatePlayState(TMidiPlayState& state) { UpdateNotePlay(*this, state); }
-void TMusicNote::PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) { PerformNote(*this, state, events); }
-
-void TChordData::UpdatePlayState(TMidiPlayState& state) { UpdateChordPlay(*this, state); }
-void TChordData::PerformMidi(TMidiPlayState& state, TMidiFileBuf& events) { PerformChord(*this, state, events); }

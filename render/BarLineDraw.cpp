@@ -5,6 +5,7 @@
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
 #include "model/SpecialEnding.h"
+#include "render/LayoutBoxes.h"
 #include "render/ItemDraw.h"
 #include "render/MusicFonts.h"
 #include "render/ScoreDrawInfo.h"
@@ -69,7 +70,18 @@ void TBarLineData::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) cons
             f.DrawBracketEnd(x, bottom, -1);
         if (band->StaffCount() == 1 && kind == BarSingle) return;
     } else {
-        if (connection == 1) bottom = staff->LowerBoundary;
+        if (connection == 1) {
+            // Through to the top line of the staff it is joined with.
+            bottom = staff->LowerBoundary;
+            const TStaffDrawInfo* below = band->StaffInfo(li + 1);
+            const int s = f.GetStaffSpace();
+            if (below && below->GetStaff() && s > 0) {
+                const int lines = below->GetStaff()->Lines;
+                const int belowTop = lines == 5 ? -4 : lines < 2 ? -2 : -2 * ((lines - 1) / 2);
+                const int reach = (below->GetY() - info.GetY()) * 2 / s + belowTop;
+                if (reach > bottom) bottom = reach;
+            }
+        }
         if (connection == 2) top = staff->UpperBoundary;
         if (connection == 3) {
             const TStaffDrawInfo* above = band->StaffInfo(li - 1);
@@ -108,9 +120,16 @@ void TSpecialEnding::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) co
     const TMusicStaff* staff = info.GetStaff();
     if (!staff) return;
     const int b = staff->UpperBoundary;
-    f.DrawText(FontStaffBold, x, b + 3, GetLabel());
+    {
+        TBoxScope label(TBoxKind::Ending);
+        f.DrawText(FontStaffBold, x, b + 3, GetLabel());
+    }
     const int d = b + 1 > -9 ? -6 : b + 5;
-    f.Line(x, f.PosY(d), x, f.PosY(b + 1));
+    {
+        TBoxScope hook(TBoxKind::Ending);
+        f.Line(x, f.PosY(d), x, f.PosY(b + 1));
+    }
+    TBoxScope line(TBoxKind::Ending);
     int e = 0;
     const int ri = info.IndexOfRecord(record);
     if (ri >= 0) {

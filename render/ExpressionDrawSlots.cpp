@@ -37,7 +37,7 @@ int DistanceToNext(TStaffDrawInfo& info, const TLayoutRecord& record, int justif
                                            : justification == JustifyLeft ? -half
                                                                           : 0);
                 }
-                const int o = note.GetNoteheadOffset(info, q);
+                const int o = NoteheadOffset(note, info, q);
                 const int d = note.GetDuration() > DurSixtyfourth ? DurSixtyfourth : note.GetDuration();
                 const int full2 = note.IsRest() ? f.GlyphWidth(GlyphWholeRest + d)
                                                 : f.GlyphWidth(NoteHeadGlyph(note)) * q.NoteColumns;

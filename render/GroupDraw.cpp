@@ -1,9 +1,11 @@
 // Beam groups with their stems, and triplet brackets.
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 #include "model/MusicNote.h"
 #include "model/SongNote.h"
+#include "render/LayoutBoxes.h"
 #include "render/ItemDraw.h"
 #include "render/ItemPainter.h"
 #include "render/MusicFonts.h"
@@ -54,6 +56,7 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
 
     int minY = INT_MAX, maxY = INT_MIN, flags = 0, n = 0;
     int dmin = INT_MAX, dmax = INT_MIN, prevPos = 0;
+    int firstPos = 0, lastPos = 0, innerMost = sigma > 0 ? INT_MAX : INT_MIN;
     bool coincide = first.GetBeam() != GroupNone && first.GetTriplet() != GroupNone;
     bool endFound = false, visibleStem = false;
     int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
@@ -84,11 +87,15 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
                 if (diff < dmin) dmin = diff;
                 if (diff > dmax) dmax = diff;
             }
+            if (n == 0) firstPos = p;
+            else if (pitched && GroupState(*member, mode) != GroupEnd)
+                innerMost = sigma > 0 ? std::min(innerMost, p) : std::max(innerMost, p);
+            lastPos = p;
             prevPos = p;
             ++n;
-            const int at = mode == 0 && pitched ? pitched->GetStemX(info, rec) : 0;
+            const int at = mode == 0 && pitched ? StemX(*pitched, info, rec) : 0;
             if (i == firstRecord) {
-                x1 = xi + (mode == 0 ? at : member->GetNoteheadOffset(info, rec));
+                x1 = xi + (mode == 0 ? at : NoteheadOffset(*member, info, rec));
                 y1 = y;
             }
             if (GroupState(*member, mode) == GroupEnd) {
@@ -119,6 +126,18 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
         dy = static_cast<int>(dy / slope);
     else if (slope < -1)
         dy = static_cast<int>(-dy / slope);
+    if (mode == 0) {
+        // Beams: flat when the ends are level or an inner note reaches past
+        // both ends towards the beam; else half a space for a step, at most
+        // one staff space for the group.
+        const int p1 = firstPos, p2 = lastPos;
+        const bool innerBeyond = sigma > 0 ? innerMost < std::min(p1, p2) : innerMost > std::max(p1, p2);
+        const int limit = std::abs(p1 - p2) <= 1 ? S / 2 : S;
+        if (p1 == p2 || innerBeyond)
+            dy = 0;
+        else if (std::abs(dy) > limit)
+            dy = dy > 0 ? limit : -limit;
+    }
 
     int distance = ((mode == 0 ? 3 : 5) + flags) * S;
     if (grace) distance /= 2;
@@ -182,7 +201,7 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
             if (isFirst || stemVisible) {
                 const int p = ExtremePosition(*member, sigma);
                 const int fl = pitched ? pitched->GetFlagCount() : 0;
-                const int sx = xi + (pitched ? pitched->GetStemX(info, rec) : member->GetNoteheadOffset(info, rec));
+                const int sx = xi + (pitched ? StemX(*pitched, info, rec) : NoteheadOffset(*member, info, rec));
                 const int yb = beamY(sx);
                 int nextFlags = 0;
                 if (!isFirst && i < endRecord) {
@@ -197,6 +216,7 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
                 }
                 if (stemVisible) {
                     f.SetColor(info.ItemColor(*member));
+                    TBoxScope scope(TBoxKind::Stem, TBoxScope::Inherit, rec.ItemIndex);
                     f.Line(sx, f.PosY(p), sx, yb);
                     f.SetColor(staffColor);
                 }

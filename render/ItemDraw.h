@@ -10,6 +10,8 @@ class TSongNote;
 class TNotatedItem;
 class TMusicFonts;
 class TClefData;
+class TRestNote;
+class TRestChord;
 class TNtnGeneralExpression;
 class TKeyData;
 class TTimeSignatureData;
@@ -58,3 +60,15 @@ int ExpressionLabelWidth(const TNtnGeneralExpression& expression, TStaffDrawInfo
 void DrawExpressionLabel(const TNtnGeneralExpression& expression, TStaffDrawInfo& info, int x);
 int ExpressionDrawWidth(const TNtnGeneralExpression& expression, TStaffDrawInfo& info);
 void DrawExpression(const TNtnGeneralExpression& expression, TStaffDrawInfo& info, TLayoutRecord& record, int x);
+
+// Notes, chords and rests: where the head starts and the stem stands in the
+// item's space, the space a note or rest leaves after itself, widths and drawings.
+int NoteheadOffset(const TSongNote& note, TStaffDrawInfo& info, const TLayoutRecord& record);
+int StemX(const TMusicNote& note, TStaffDrawInfo& info, const TLayoutRecord& record);
+int SongNoteTrailingSpace(const TSongNote& note, TStaffDrawInfo& info);
+int NoteDrawWidth(const TMusicNote& note, TStaffDrawInfo& info, const TLayoutRecord& record);
+void DrawMusicNote(const TMusicNote& note, TStaffDrawInfo& info, const TLayoutRecord& record, int x);
+void DrawChord(const TChordData& chord, TStaffDrawInfo& info, const TLayoutRecord& record, int x);
+int RestDrawWidth(const TRestNote& rest, TStaffDrawInfo& info, const TLayoutRecord& record);
+void DrawRest(const TRestNote& rest, TStaffDrawInfo& info, TLayoutRecord& record, int x);
+void DrawRestChord(const TRestChord& rest, TStaffDrawInfo& info, TLayoutRecord& record, int x);

@@ -1,15 +1,26 @@
 #include "render/ItemPainter.h"
 
+#include "model/ChordData.h"
 #include "model/ClefData.h"
 #include "model/GeneralExpression.h"
 #include "model/KeyData.h"
+#include "model/MusicNote.h"
 #include "model/NotatedItem.h"
+#include "model/RestNote.h"
 #include "model/TimeSignatureData.h"
 #include "render/ItemDraw.h"
 
 int TItemPainter::TrailingSpace(const TNotatedItem& item, TStaffDrawInfo& info, TLayoutRecord& record)
 {
-    return item.GetTrailingSpace(info, record);
+    switch (item.GetItemType()) {
+    case ItemNote:
+    case ItemChord:
+    case ItemRest:
+    case ItemRestChord:
+        return SongNoteTrailingSpace(static_cast<const TSongNote&>(item), info);
+    default:
+        return item.GetTrailingSpace(info, record);
+    }
 }
 
 int TItemPainter::Width(const TNotatedItem& item, TStaffDrawInfo& info, TLayoutRecord& record)
@@ -29,6 +40,12 @@ int TItemPainter::Width(const TNotatedItem& item, TStaffDrawInfo& info, TLayoutR
     case ItemPerformanceStyle:
     case ItemText:
         return ExpressionDrawWidth(static_cast<const TNtnGeneralExpression&>(item), info);
+    case ItemNote:
+    case ItemChord:
+        return NoteDrawWidth(static_cast<const TMusicNote&>(item), info, record);
+    case ItemRest:
+    case ItemRestChord:
+        return RestDrawWidth(static_cast<const TRestNote&>(item), info, record);
     default: return item.GetDrawWidth(info, record);
     }
 }
@@ -51,6 +68,10 @@ void TItemPainter::Draw(const TNotatedItem& item, TStaffDrawInfo& info, TLayoutR
     case ItemText:
         DrawExpression(static_cast<const TNtnGeneralExpression&>(item), info, record, x);
         break;
+    case ItemNote: DrawMusicNote(static_cast<const TMusicNote&>(item), info, record, x); break;
+    case ItemChord: DrawChord(static_cast<const TChordData&>(item), info, record, x); break;
+    case ItemRest: DrawRest(static_cast<const TRestNote&>(item), info, record, x); break;
+    case ItemRestChord: DrawRestChord(static_cast<const TRestChord&>(item), info, record, x); break;
     default: item.Draw(info, record, x); break;
     }
 }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "render/LayoutBoxes.h"
 #include "render/MusicFontMetrics.h"
 
 namespace {
@@ -243,6 +244,17 @@ int TMusicFonts::DrawGlyph(int g, int x, int pos)
     if (g < 0 || g >= GlyphCount) return 0;
     if (DrawDC && g != GlyphNone) {
         const char c = static_cast<char>(GlyphChar(g));
+        if (const TBoxScope* outer = TBoxScope::Current()) {
+            // Accidentals and dots of a note are boxes of their own.
+            const bool accidental = g == GlyphFlat || g == GlyphSharp || g == GlyphNatural ||
+                                    g == GlyphDoubleSharp || g == GlyphDoubleFlat;
+            if ((outer->Kind == TBoxKind::Note || outer->Kind == TBoxKind::Rest) && (accidental || g == GlyphDot)) {
+                TBoxScope scope(accidental ? TBoxKind::Accidental : TBoxKind::Dot);
+                TextOutAligned(MusicFont.get(), TextAlignBaseline, x, PosY(pos) + GlyphYOffset(g),
+                               std::string_view(&c, 1));
+                return GlyphWidths[g];
+            }
+        }
         TextOutAligned(MusicFont.get(), TextAlignBaseline, x, PosY(pos) + GlyphYOffset(g), std::string_view(&c, 1));
     }
     return GlyphWidths[g];

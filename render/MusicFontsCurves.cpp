@@ -1,4 +1,5 @@
 // Beam lines, triplet brackets and the arcs of slurs and ties.
+#include "render/LayoutBoxes.h"
 #include "render/MusicFonts.h"
 
 void TMusicFonts::DrawBeamLines(int x1, int y1, int x2, int y2, int direction, bool grace, int count)
@@ -10,6 +11,8 @@ void TMusicFonts::DrawBeamLines(int x1, int y1, int x2, int y2, int direction, b
     }
     if (n < 1) n = 1;
     const int d = direction < 0 ? -1 : 1;
+    TBoxScope scope(TBoxKind::Beam);
+    scope.SetLine(x1, y1 + d * (n + 1) / 2, x2, y2 + d * (n + 1) / 2);
     for (int i = 0; i < count; ++i)
         for (int j = 0; j < n; ++j) {
             const int o = d * (n + e * i - j);
@@ -19,6 +22,8 @@ void TMusicFonts::DrawBeamLines(int x1, int y1, int x2, int y2, int direction, b
 
 void TMusicFonts::DrawTripletBracket(int direction, int x1, int y1, int x2, int y2, bool withBracket)
 {
+    // Reported with the slurs: a grouping mark, not a text of the score.
+    TBoxScope scope(TBoxKind::Slur);
     const TTextSize size = TextExtent(FontStaffItalic, "3");
     const int mx = x1 + (x2 - x1) / 2, my = y1 + (y2 - y1) / 2;
     DrawTextAt(FontStaffItalic, mx - size.Width / 2, my - size.Height / 2, "3");
@@ -43,6 +48,7 @@ void TMusicFonts::DrawSlurArc(int direction, int x1, int y1, int x2, int y2)
     const int f = c <= 4 ? StaffSpace : c <= 9 ? 4 * StaffSpace / 3 : c <= 14 ? 3 * StaffSpace / 2 : 11 * StaffSpace / 6;
     const bool up = direction > 0;
     const int y = up ? (y1 < y2 ? y1 : y2) : (y1 > y2 ? y1 : y2);
+    TBoxScope scope(TBoxKind::Slur);
     for (int i = 0; i < 2 * LineWidth; ++i) {
         if (up)
             DrawDC->Arc(x1, y - f - i, x2, y + f + i, x2, y, x1, y);
@@ -59,6 +65,7 @@ void TMusicFonts::DrawTieArc(int pos, int tieDirection, int x1, int x2, bool oth
     const int left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
     const int u = HeadWidth() > 0 ? HeadWidth() : 1;
     const int e = (right - left) / u > 4 ? (4 * StaffSpace) / 3 : StaffSpace;
+    TBoxScope scope(TBoxKind::Tie);
     for (int i = 0; i < 2 * LineWidth; ++i) {
         const int g = e + i - (otherEndInBand ? 1 : 0);
         if (c > 0)

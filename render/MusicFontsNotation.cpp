@@ -7,6 +7,7 @@
 #include "model/BarLineData.h"
 #include "model/ClefData.h"
 #include "model/TimeSignatureData.h"
+#include "render/LayoutBoxes.h"
 #include "render/MusicFonts.h"
 
 void TMusicFonts::DrawStaffLines(int x1, int x2, int lineCount)
@@ -75,6 +76,7 @@ int TMusicFonts::StemLength(bool grace, int flags) const
 
 int TMusicFonts::DrawStemUp(int x, int pos, bool grace, int flags, int endPos)
 {
+    TBoxScope scope(TBoxKind::Stem);
     int end = endPos;
     if (endPos == NoEndPosition) {
         end = pos - StemLength(grace, flags);
@@ -92,6 +94,7 @@ int TMusicFonts::DrawStemUp(int x, int pos, bool grace, int flags, int endPos)
 
 int TMusicFonts::DrawStemDown(int x, int pos, bool grace, int flags, int endPos)
 {
+    TBoxScope scope(TBoxKind::Stem);
     int end = endPos;
     if (endPos == NoEndPosition) {
         end = pos + StemLength(grace, flags);
@@ -183,6 +186,7 @@ void TMusicFonts::DrawBarLine(int x, int kind, int topPos, int bottomPos)
 
 void TMusicFonts::DrawBarNumber(int x, int pos, int style, int number)
 {
+    TBoxScope scope(TBoxKind::BarNumber);
     char text[24];
     std::snprintf(text, sizeof text, style == 1 ? "%d" : " %d ", number);
     const TTextSize size = TextExtent(FontStaffBold, text);
@@ -207,6 +211,7 @@ void TMusicFonts::DrawBarNumber(int x, int pos, int style, int number)
 void TMusicFonts::DrawBrace(int x, int y1, int y2)
 {
     if (!DrawDC) return;
+    TBoxScope scope(TBoxKind::Brace);
     const int m = y1 + (y2 - y1) / 2, d = 2 * StaffSpace, a0 = x - 2 * StaffSpace;
     const int f = 5 * StaffSpace / 4, h = 4 * StaffSpace;
     for (int i = 0; i <= d / 5; ++i) {
@@ -263,6 +268,7 @@ int TMusicFonts::TempoMarkWidth(const char* text, int base, int value)
 
 void TMusicFonts::DrawTempoMark(int x, int pos, const char* text, int base, int value)
 {
+    TBoxScope scope(TBoxKind::Tempo);
     const TTempoParts p = TempoParts(text, base, value);
     if (!p.Before.empty()) {
         DrawText(FontStaffBold, x, pos, p.Before);

@@ -1,4 +1,4 @@
-// Drawing slots of song notes: head offset, trailing space, widths, stems.
+// Drawing of song notes: head offset, trailing space, widths, stems.
 #include "model/ChordData.h"
 #include "model/MusicNote.h"
 #include "model/MusicScore.h"
@@ -39,66 +39,67 @@ int HalfHeadWidth(TMusicFonts& fonts, const TSongNote& note, const TLayoutRecord
     return (fonts.GlyphWidth(NoteHeadGlyph(note)) * record.NoteColumns) / 2;
 }
 
-int TSongNote::GetNoteheadOffset(TStaffDrawInfo& info, TLayoutRecord& record) const
+int NoteheadOffset(const TSongNote& note, TStaffDrawInfo& info, const TLayoutRecord& record)
 {
     TMusicFonts& f = info.Fonts();
-    return record.AccidentalColumns * f.GetAccidentalSpace() + GetNoteSpacing() * f.HeadWidth();
+    return record.AccidentalColumns * f.GetAccidentalSpace() + note.GetNoteSpacing() * f.HeadWidth();
 }
 
-int TSongNote::GetTrailingSpace(TStaffDrawInfo& info, TLayoutRecord&) const
+int SongNoteTrailingSpace(const TSongNote& note, TStaffDrawInfo& info)
 {
     TMusicFonts& f = info.Fonts();
     const int u = f.HeadWidth();
-    const bool grace = HasAttribute(AttrGrace);
+    const bool grace = note.HasAttribute(AttrGrace);
     int w = grace ? 0 : u;
     int t = 0;
     const int dot = f.GlyphWidth(GlyphDot);
-    if (HasAttribute(AttrDotted) || HasAttribute(AttrDoubleDotted)) {
+    if (note.HasAttribute(AttrDotted) || note.HasAttribute(AttrDoubleDotted)) {
         t = static_cast<int>(1.5 * dot + t);
         w = (3 * w) / 2;
-        if (HasAttribute(AttrDoubleDotted)) t = static_cast<int>(1.5 * dot + t);
+        if (note.HasAttribute(AttrDoubleDotted)) t = static_cast<int>(1.5 * dot + t);
     }
     const TMusicScore* score = info.GetOwner() ? info.GetOwner()->GetScore() : nullptr;
     if (score && score->ProportionalSpacing) {
-        int d = GetDuration();
-        if (IsRest()) {
-            const TRestNote* rest = const_cast<TSongNote*>(this)->AsRest();
+        int d = note.GetDuration();
+        if (note.IsRest()) {
+            const TRestNote* rest = const_cast<TSongNote&>(note).AsRest();
             if (rest && rest->HasBarDuration()) {
-                const int q = GetPlayDuration() / 192;
+                const int q = note.GetPlayDuration() / 192;
                 d = q >= 4 ? 0 : q >= 2 ? 1 : q >= 1 ? 2 : 4;
             }
         }
-        if (GetTriplet() != 0) w = (2 * w) / 3;
+        if (note.GetTriplet() != 0) w = (2 * w) / 3;
         t += d == DurWhole ? 8 * w : d == DurHalf ? 4 * w : d == DurQuarter ? w : 0;
     }
-    if (IsRest()) {
+    if (note.IsRest()) {
         if (!grace) t += u;
-    } else if (IsPitched()) {
-        const TMusicNote& note = static_cast<const TMusicNote&>(*this);
-        t += f.GlyphWidth(NoteHeadGlyph(note));
-        if (note.HasOwnStem() && note.GetFlagCount() > 0 && note.GetStemSign() > 0)
+    } else if (note.IsPitched()) {
+        const TMusicNote& pitched = static_cast<const TMusicNote&>(note);
+        t += f.GlyphWidth(NoteHeadGlyph(pitched));
+        if (pitched.HasOwnStem() && pitched.GetFlagCount() > 0 && pitched.GetStemSign() > 0)
             t += f.GlyphWidth(grace ? GlyphGraceFlagUp : GlyphFlagUp);
     }
     return t;
 }
 
-int TMusicNote::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord& record) const
+int NoteDrawWidth(const TMusicNote& note, TStaffDrawInfo& info, const TLayoutRecord& record)
 {
-    return GetNoteheadOffset(info, record) + info.Fonts().GlyphWidth(NoteHeadGlyph(*this)) * (NoteheadShifted + 1);
+    const int shifted = note.IsNoteheadShifted() ? 1 : 0;
+    return NoteheadOffset(note, info, record) + info.Fonts().GlyphWidth(NoteHeadGlyph(note)) * (shifted + 1);
 }
 
-int TMusicNote::GetStemX(TStaffDrawInfo& info, TLayoutRecord& record) const
+int StemX(const TMusicNote& note, TStaffDrawInfo& info, const TLayoutRecord& record)
 {
     if (record.Hidden) return 0;
-    const int w = info.Fonts().GlyphWidth(NoteHeadGlyph(*this));
-    const int o = GetNoteheadOffset(info, record);
-    if (GetStemSign() > 0) return o + w - 1;
-    if (NoteheadShifted) return o + w;
+    const int w = info.Fonts().GlyphWidth(NoteHeadGlyph(note));
+    const int o = NoteheadOffset(note, info, record);
+    if (note.GetStemSign() > 0) return o + w - 1;
+    if (note.IsNoteheadShifted()) return o + w;
     return o;
 }
 
-void TMusicNote::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
+void DrawMusicNote(const TMusicNote& note, TStaffDrawInfo& info, const TLayoutRecord& record, int x)
 {
-    DrawNote(info, *this, record, x, record.AccidentalColumns - GetAccidentalColumns(false), NoteheadShifted + 1,
-             nullptr);
+    const int shifted = note.IsNoteheadShifted() ? 1 : 0;
+    DrawNote(info, note, record, x, record.AccidentalColumns - note.GetAccidentalColumns(false), shifted + 1, nullptr);
 }

@@ -21,6 +21,19 @@ void DrawArticulations(TMusicFonts& f, const TSongNote& note, int x, int w, int 
     if (note.HasAttribute(AttrAccent)) f.DrawGlyph(GlyphAccent, x, s);
 }
 
+// Tie direction (0 up, 1 down): members of a chord curve away from its
+// middle; the middle note away from the stem.
+int TieDirection(const TMusicNote& note, const TChordData* chord)
+{
+    if (!chord || chord->GetMemberCount() < 2 || note.GetTieDirectionSetting() != 0) return note.GetTieDirection();
+    const TMusicNote* lo = chord->GetLowestNote();
+    const TMusicNote* hi = chord->GetHighestNote();
+    if (!lo || !hi) return note.GetTieDirection();
+    const int twice = 2 * note.GetPosition(), middle = lo->GetPosition() + hi->GetPosition();
+    if (twice != middle) return twice < middle ? 0 : 1;
+    return chord->GetStemSign() > 0 ? 1 : 0;
+}
+
 } // namespace
 
 void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord& record, int x,
@@ -42,7 +55,7 @@ void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord&
     if (note.HasAttribute(AttrTieIn)) {
         bool found = false;
         const int distance = TieInDistance(info, record, p, found);
-        if (!found) f.DrawTieArc(p, note.GetTieDirection(), x - distance, x, false);
+        if (!found) f.DrawTieArc(p, TieDirection(note, chord), x - distance, x, false);
     }
     const int shifted = note.IsNoteheadShifted() ? 1 : 0;
     x += shifted * w;
@@ -69,47 +82,52 @@ void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord&
     if (!note.HasAttribute(AttrChordMember))
         DrawArticulations(f, note, x, w, sign < 0 ? p - 2 : p + 3, sign < 0 ? -2 : 2);
     x += w;
+    // Every tie of a chord starts right of all head columns and dots.
+    const int headsEnd = x + (headColumns - shifted - 1) * w;
+    int tieStart = headsEnd + f.GetLineWidth();
+    if (note.HasAttribute(AttrDotted) || note.HasAttribute(AttrDoubleDotted)) {
+        const int dot = f.GlyphWidth(GlyphDot);
+        tieStart = headsEnd + (note.HasAttribute(AttrDoubleDotted) ? 3 * dot : static_cast<int>(1.6 * dot)) + 1 +
+                   2 * f.GetLineWidth();
+        if (chord && headColumns == 2 && !shifted && chord->CountNotesBetween(p - 1, p + 1) > 1) x += w;
+        f.DrawGlyph(GlyphDot, static_cast<int>(0.6 * dot + x + 1), p);
+        if (note.HasAttribute(AttrDoubleDotted)) f.DrawGlyph(GlyphDot, x + 2 * dot + 1, p);
+    }
     if (note.HasAttribute(AttrTieOut)) {
         bool found = false;
         const int distance = TieOutDistance(info, record, p, found);
-        const int far = x + (headColumns - shifted - 1) * w + distance;
-        f.DrawTieArc(p, note.GetTieDirection(), x, far, found);
-    }
-    if (note.HasAttribute(AttrDotted) || note.HasAttribute(AttrDoubleDotted)) {
-        if (chord && headColumns == 2 && !shifted && chord->CountNotesBetween(p - 1, p + 1) > 1) x += w;
-        const int dot = f.GlyphWidth(GlyphDot);
-        f.DrawGlyph(GlyphDot, static_cast<int>(0.6 * dot + x + 1), p);
-        if (note.HasAttribute(AttrDoubleDotted)) f.DrawGlyph(GlyphDot, x + 2 * dot + 1, p);
+        const int far = headsEnd + distance - f.GetLineWidth();
+        if (far > tieStart) f.DrawTieArc(p, TieDirection(note, chord), tieStart, far, found);
     }
     (void)rec;
 }
 
-void TChordData::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
+void DrawChord(const TChordData& chord, TStaffDrawInfo& info, const TLayoutRecord& record, int x)
 {
-    const TMusicNote* lo = GetLowestNote();
-    const TMusicNote* hi = GetHighestNote();
+    const TMusicNote* lo = chord.GetLowestNote();
+    const TMusicNote* hi = chord.GetHighestNote();
     if (!lo || !hi) return;
     TMusicFonts& f = info.Fonts();
-    const int w = f.GlyphWidth(NoteHeadGlyph(*this));
-    const int xp = x + GetNoteheadOffset(info, record);
-    const bool grace = HasAttribute(AttrGrace);
-    const int count = GetMemberCount();
-    bool split = HasSplitStems();
+    const int w = f.GlyphWidth(NoteHeadGlyph(chord));
+    const int xp = x + NoteheadOffset(chord, info, record);
+    const bool grace = chord.HasAttribute(AttrGrace);
+    const int count = chord.GetMemberCount();
+    bool split = chord.HasSplitStems();
     int a = hi->GetPosition(), b = lo->GetPosition();
     if (split) {
         int k = 0;
-        while (k < count && GetMember(k)->GetStem() == StemDown) ++k;
+        while (k < count && chord.GetMember(k)->GetStem() == StemDown) ++k;
         if (k == 0 || k >= count) {
             split = false;
         } else {
-            a = GetMember(k - 1)->GetPosition();
-            b = GetMember(k)->GetPosition();
+            a = chord.GetMember(k - 1)->GetPosition();
+            b = chord.GetMember(k)->GetPosition();
         }
     }
-    const int columns = GetNoteheadColumns();
+    const int columns = chord.GetNoteheadColumns();
     int anchor = 1 << 20, stacked = 0;
     for (int i = 0; i < count; ++i) {
-        const TMusicNote& m = *GetMember(i);
+        const TMusicNote& m = *chord.GetMember(i);
         const int fcols = m.GetAccidentalColumns(false) - m.GetAccidentalSpacing();
         const int pos = m.GetPosition();
         if (fcols > 0) {
@@ -122,12 +140,12 @@ void TChordData::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
                 stacked = fcols;
             }
         }
-        DrawNote(info, m, record, x, record.AccidentalColumns - (GetAccidentalSpacing() + stacked), columns, this);
+        DrawNote(info, m, record, x, record.AccidentalColumns - (chord.GetAccidentalSpacing() + stacked), columns, &chord);
     }
     const int lowPos = lo->GetPosition(), highPos = hi->GetPosition();
-    const int sign = split ? -1 : GetStemSign();
-    const bool beamed = GetBeam() != GroupNone;
-    if (lo->GetDuration() != DurWhole && !IsStemHidden()) {
+    const int sign = split ? -1 : chord.GetStemSign();
+    const bool beamed = chord.GetBeam() != GroupNone;
+    if (lo->GetDuration() != DurWhole && !chord.IsStemHidden()) {
         if (sign < 0) {
             const int sx = columns > 1 ? xp + w : xp;
             if (a != lowPos) f.DrawStemDown(sx, a, grace, 0, lowPos);
@@ -142,18 +160,18 @@ void TChordData::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
         if (split) s = a - 2;
         const int xa = sign < 0 && columns > 1 ? xp + w : xp;
         auto articulate = [&](int start, int away) {
-            if (HasAttribute(AttrStaccato)) {
+            if (chord.HasAttribute(AttrStaccato)) {
                 f.DrawGlyph(GlyphDot, xa + w / 2, start);
                 start += away;
-            } else if (HasAttribute(AttrTenuto)) {
+            } else if (chord.HasAttribute(AttrTenuto)) {
                 f.DrawGlyph(GlyphTenuto, xa, start);
                 start += away;
             }
-            if (HasAttribute(AttrAccent)) f.DrawGlyph(GlyphAccent, xa, start);
+            if (chord.HasAttribute(AttrAccent)) f.DrawGlyph(GlyphAccent, xa, start);
         };
         articulate(s, sign < 0 ? -2 : 2);
     }
-    if (split && hi->GetDuration() != DurWhole && !IsStemHidden()) {
+    if (split && hi->GetDuration() != DurWhole && !chord.IsStemHidden()) {
         if (b != highPos) f.DrawStemUp(xp, b, grace, 0, highPos);
         f.DrawStemUp(xp, highPos, grace, hi->GetFlagCount());
     }

@@ -1,4 +1,4 @@
-// Drawing slots of rests and rest-chords.
+// Drawing of rests and rest-chords.
 #include "model/MusicNote.h"
 #include "model/RestNote.h"
 #include "render/ItemDraw.h"
@@ -51,22 +51,22 @@ int BarRestOffset(TStaffDrawInfo& info, const TLayoutRecord& record)
     return p + (n - p) / 2;
 }
 
-int TRestNote::GetDrawWidth(TStaffDrawInfo& info, TLayoutRecord& record) const
+int RestDrawWidth(const TRestNote& rest, TStaffDrawInfo& info, const TLayoutRecord& record)
 {
-    return GetNoteheadOffset(info, record) + info.Fonts().GlyphWidth(RestGlyph(GetDuration()));
+    return NoteheadOffset(rest, info, record) + info.Fonts().GlyphWidth(RestGlyph(rest.GetDuration()));
 }
 
-void TRestNote::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
+void DrawRest(const TRestNote& rest, TStaffDrawInfo& info, TLayoutRecord& record, int x)
 {
     TMusicFonts& f = info.Fonts();
-    const int duration = GetDuration() > DurSixtyfourth ? DurSixtyfourth : GetDuration();
+    const int duration = rest.GetDuration() > DurSixtyfourth ? DurSixtyfourth : rest.GetDuration();
     const int g = RestGlyph(duration);
-    const int d = RestBase[duration] + GetRestOffset();
+    const int d = RestBase[duration] + rest.GetRestOffset();
     int e = 0;
-    if (GetItemType() == ItemRestChord) {
-        const TMusicNote* part = static_cast<const TRestChord*>(this)->GetChordPart();
+    if (rest.GetItemType() == ItemRestChord) {
+        const TMusicNote* part = static_cast<const TRestChord&>(rest).GetChordPart();
         if (part) {
-            if (GetStemSign() <= 0) {
+            if (rest.GetStemSign() <= 0) {
                 const TMusicNote* low = part->GetLowestNote();
                 int v = (low ? low->GetPosition() : part->GetPosition());
                 if (duration == DurQuarter) v += 1;
@@ -79,20 +79,20 @@ void TRestNote::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
             }
         }
     }
-    int xr = x + GetNoteheadOffset(info, record);
-    if (HasBarDuration()) xr = x + BarRestOffset(info, record) - f.GlyphWidth(GlyphWholeRest) / 2;
+    int xr = x + NoteheadOffset(rest, info, record);
+    if (rest.HasBarDuration()) xr = x + BarRestOffset(info, record) - f.GlyphWidth(GlyphWholeRest) / 2;
     f.DrawGlyph(g, xr, d + e);
-    if (HasAttribute(AttrDotted) || HasAttribute(AttrDoubleDotted)) {
+    if (rest.HasAttribute(AttrDotted) || rest.HasAttribute(AttrDoubleDotted)) {
         const int dot = f.GlyphWidth(GlyphDot);
         const int wg = f.GlyphWidth(g);
-        f.DrawGlyph(GlyphDot, xr + wg + static_cast<int>(0.35 * dot) + 1, e + GetRestOffset());
-        if (HasAttribute(AttrDoubleDotted))
-            f.DrawGlyph(GlyphDot, xr + wg + dot + 2 + static_cast<int>(0.25 * dot), e + GetRestOffset());
+        f.DrawGlyph(GlyphDot, xr + wg + static_cast<int>(0.35 * dot) + 1, e + rest.GetRestOffset());
+        if (rest.HasAttribute(AttrDoubleDotted))
+            f.DrawGlyph(GlyphDot, xr + wg + dot + 2 + static_cast<int>(0.25 * dot), e + rest.GetRestOffset());
     }
 }
 
-void TRestChord::Draw(TStaffDrawInfo& info, TLayoutRecord& record, int x) const
+void DrawRestChord(const TRestChord& rest, TStaffDrawInfo& info, TLayoutRecord& record, int x)
 {
-    TRestNote::Draw(info, record, x);
-    if (TMusicNote* part = GetChordPart()) TItemPainter::Draw(*part, info, record, x);
+    DrawRest(rest, info, record, x);
+    if (const TMusicNote* part = rest.GetChordPart()) TItemPainter::Draw(*part, info, record, x);
 }

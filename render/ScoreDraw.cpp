@@ -2,6 +2,7 @@
 #include "render/ScoreDraw.h"
 
 #include <string>
+#include <vector>
 
 #include "model/GeneralExpression.h"
 #include "model/MusicScore.h"
@@ -9,8 +10,11 @@
 #include "model/SongNote.h"
 #include "render/ItemDraw.h"
 #include "render/ItemPainter.h"
+#include "render/LayoutBoxes.h"
+#include "render/LyricBaseline.h"
 #include "render/MusicFonts.h"
 #include "render/ScoreDrawInfo.h"
+#include "render/TextPlacement.h"
 
 namespace {
 
@@ -34,7 +38,7 @@ int SyllableX(TStaffDrawInfo& st, const TSongNote& note, const TLayoutRecord& r,
 {
     if (!st.GetStaff()->Lyrics || st.GetStaff()->Lyrics->GetAlignment() != LyricsAlignStandard) return x;
     TLayoutRecord& rec = const_cast<TLayoutRecord&>(r);
-    const int o = note.GetNoteheadOffset(st, rec);
+    const int o = NoteheadOffset(note, st, rec);
     if (StartsSlurOrTie(note)) return x + o;
     return x + o + HalfHeadWidth(st.Fonts(), note, r) - L / 2;
 }
@@ -46,11 +50,31 @@ bool FirstOfGroup(const TScoreDrawInfo& info, int a)
     return !above || !above->LayerWithNext;
 }
 
+TBoxKind ItemBoxKind(const TNotatedItem& item)
+{
+    switch (item.GetItemType()) {
+    case ItemClef: return TBoxKind::Clef;
+    case ItemKey: return TBoxKind::Key;
+    case ItemTimeSig: return TBoxKind::Time;
+    case ItemBarLine: return TBoxKind::BarLine;
+    case ItemEnding: return TBoxKind::Ending;
+    case ItemTempo: return TBoxKind::Tempo;
+    case ItemDynamic:
+    case ItemDynamicVariance: return TBoxKind::Dynamic;
+    case ItemNote:
+    case ItemChord: return TBoxKind::Note;
+    case ItemRest:
+    case ItemRestChord: return TBoxKind::Rest;
+    default: return TBoxKind::Text;
+    }
+}
+
 } // namespace
 
 void DrawScore(TScoreDrawInfo& info, TClipRange clip, int xOffset, int yOffset)
 {
     TMusicFonts& f = info.Fonts();
+    TBandTextPlacement placement;
     bool braceOpen = false;
     int braceTop = 0;
     for (int i = 0; i < info.StaffCount(); ++i) {
@@ -64,6 +88,7 @@ void DrawScore(TScoreDrawInfo& info, TClipRange clip, int xOffset, int yOffset)
             braceTop = f.PosY(-4);
         } else if (connection == 2 && braceOpen) {
             f.SetColor(st.StaffColor());
+            TBoxScope scope(TBoxKind::Brace, st.GetStaffIndex(), -1);
             f.DrawBrace(xOffset, braceTop, f.PosY(4));
             braceOpen = false;
         }
@@ -86,6 +111,8 @@ void DrawStaff(TStaffDrawInfo& st, TClipRange clip, int xOffset, int yOffset)
 
     if (staff->Lyrics) DrawStaffLyrics(st, clip, xOffset);
 
+    std::vector<TTextShift> shifts;
+    PlaceStaffTexts(st, clip, xOffset, shifts);
     x = xOffset;
     int lastSlur = -1;
     for (int i = 0; i < n; ++i) {
@@ -102,6 +129,7 @@ void DrawStaff(TStaffDrawInfo& st, TClipRange clip, int xOffset, int yOffset)
                 draw = true;
             if (item->IsSongNote()) {
                 const TSongNote& note = *static_cast<const TSongNote*>(item);
+                TBoxScope scope(TBoxKind::None, st.GetStaffIndex(), r.ItemIndex);
                 if (static_cast<int>(r.ItemIndex) > lastSlur &&
                     (note.HasAttribute(AttrSlurIn) || note.HasAttribute(AttrSlurOut)))
                     lastSlur = DrawSlur(st, clip, i, x);
@@ -111,7 +139,12 @@ void DrawStaff(TStaffDrawInfo& st, TClipRange clip, int xOffset, int yOffset)
             }
             if (draw && !r.Hidden) {
                 f.SetColor(st.ItemColor(*item));
-                TItemPainter::Draw(*item, st, r, x);
+                TBoxScope scope(ItemBoxKind(*item), st.GetStaffIndex(), r.ItemIndex);
+                const TTextShift shift = shifts[static_cast<size_t>(i)];
+                const int staffY = f.StaffY;
+                f.StaffY += shift.Dy;
+                TItemPainter::Draw(*item, st, r, x + shift.Dx);
+                f.StaffY = staffY;
             }
         }
         x += r.Advance;
@@ -129,7 +162,7 @@ void DrawStaffLyrics(TStaffDrawInfo& st, TClipRange clip, int xOffset)
         const TLyric* start = st.LyricCursor(line);
         if (!start) continue;
         TLyric cursor = *start;
-        const int pos = st.LyricLinePosition(line);
+        const int pos = LyricBaselinePosition(st, line);
         int x = xOffset, e = xOffset, lastNumber = 0;
         bool stopped = false;
         for (int i = 1; i < n; ++i) {
@@ -145,6 +178,7 @@ void DrawStaffLyrics(TStaffDrawInfo& st, TClipRange clip, int xOffset)
             const std::string text = cursor.Text();
             const int L = f.TextWidth(FontStaffLyric, text);
             const int sx = SyllableX(st, *note, r, x, L);
+            TBoxScope scope(TBoxKind::Lyric, st.GetStaffIndex(), r.ItemIndex);
             f.DrawText(FontStaffLyric, sx, pos, text);
             if (cursor.Separator() == LyricHyphen) f.DrawText(FontStaffLyric, e + (sx - e - hyphen) / 2, pos, "-");
             e = sx + L;
@@ -173,6 +207,7 @@ void DrawStaffNames(TScoreDrawInfo& info, int x, int yOffset, int marginWidth)
         f.StaffY = yOffset + st.GetY();
         const char* name = st.GetStaff()->Name;
         const int w = f.TextWidth(FontStaffBold, name);
+        TBoxScope scope(TBoxKind::StaffName, st.GetStaffIndex(), -1);
         f.DrawText(FontStaffBold, x + (marginWidth - w) / 2, 0, name);
     }
 }
@@ -218,7 +253,7 @@ void DrawItemHighlight(TStaffDrawInfo& st, int itemIndex, int lyricLine, int xOf
         if (cursor.Ordinal() == rec.Number - 1 && cursor.HasSyllable()) {
             const std::string text = cursor.Text();
             const int L = f.TextWidth(FontStaffLyric, text);
-            f.DrawText(FontStaffLyric, SyllableX(st, *note, rec, x, L), st.LyricLinePosition(line), text);
+            f.DrawText(FontStaffLyric, SyllableX(st, *note, rec, x, L), LyricBaselinePosition(st, line), text);
         }
     }
     f.SetColor(st.StaffColor());

@@ -7,6 +7,7 @@
 #include "model/BarLineData.h"
 #include "model/MusicScore.h"
 #include "perform/ScoreMidiPlayer.h"
+#include "render/ContextMargin.h"
 #include "render/MusicFonts.h"
 #include "render/ScoreDraw.h"
 #include "render/ScoreDrawInfo.h"
@@ -123,6 +124,11 @@ void TScoreViewState::LayoutBand()
 {
     FontsPtr->BeginMeasure();
     Band->Layout(Position.GetTime(), ViewWidth);
+    // Once scrolled, the margin shows what is in force at the left edge.
+    if (Position.GetTime() > 0 && Band->StaffCount() > 0)
+        Margin = ContextMarginWidth(*Band, ShowNames);
+    else
+        ComputeMargin();
     XOffset = Margin;
     if (TStaffDrawInfo* top = Band->StaffInfo(0)) {
         const int x = top->ItemX(Position.GetIndex());
@@ -298,7 +304,10 @@ void TScoreViewState::Paint(TDeviceContext& dc, int clipLeft, int clipRight)
 {
     FontsPtr->BeginPaint(&dc, &dc);
     DrawScore(*Band, TClipRange{clipLeft, clipRight}, XOffset, YOffset);
-    if (NamesShown() && Band->StaffCount() > 0) DrawStaffNames(*Band, XOffset - Margin, YOffset, Margin);
+    if (Position.GetTime() > 0 && Band->StaffCount() > 0)
+        DrawContextMargin(*Band, YOffset, Margin, ShowNames);
+    else if (NamesShown() && Band->StaffCount() > 0)
+        DrawStaffNames(*Band, XOffset - Margin, YOffset, Margin);
     FontsPtr->EndPaint();
 }
 
@@ -306,6 +315,10 @@ void TScoreViewState::DrawHighlight(int layoutIndex, int itemIndex, int pass, bo
 {
     TStaffDrawInfo* st = Band->StaffInfo(layoutIndex);
     if (!st || !Host) return;
+    // Items under the left margin stay hidden.
+    if (Position.GetTime() > 0 && st->IsLaidOut(itemIndex) &&
+        static_cast<long long>(st->ItemX(itemIndex)) + XOffset < Margin)
+        return;
     Host->DrawOnClient([&](TDeviceContext& dc) {
         FontsPtr->BeginPaint(&dc, &dc);
         DrawItemHighlight(*st, itemIndex, pass, XOffset, YOffset, on ? 4 : 2);
@@ -328,7 +341,7 @@ void TScoreViewState::EnsureVisible(int time)
     auto inside = [&](int itemIndex) {
         if (!top->IsLaidOut(itemIndex)) return false;
         const long long x = static_cast<long long>(top->ItemX(itemIndex)) + XOffset;
-        return x > 0 && x < ViewWidth;
+        return x >= Margin && x < ViewWidth;
     };
     if (inside(c.GetIndex()) && inside(b.GetIndex())) return;
     TRelNtnIdx a = b;

@@ -105,7 +105,7 @@ int DrawSlur(TStaffDrawInfo& info, TClipRange clip, int record, int x)
     const int u = f.HeadWidth();
     int startX;
     if (static_cast<int>(rec.ItemIndex) == firstIndex) {
-        startX = x + note.GetNoteheadOffset(info, rec);
+        startX = x + NoteheadOffset(note, info, rec);
     } else {
         int xs = x;
         startX = x;
@@ -130,7 +130,7 @@ int DrawSlur(TStaffDrawInfo& info, TClipRange clip, int record, int x)
             if (static_cast<int>(r.ItemIndex) >= lastIndex) {
                 const TNotatedItem* qi = info.ItemOf(r);
                 if (qi && qi->IsSongNote())
-                    xe += static_cast<const TSongNote*>(qi)->GetNoteheadOffset(info, r) + u;
+                    xe += NoteheadOffset(*static_cast<const TSongNote*>(qi), info, r) + u;
                 break;
             }
             xe += r.Advance;
@@ -166,7 +166,7 @@ int TieOutDistance(TStaffDrawInfo& info, const TLayoutRecord& record, int positi
             distance -= r.Advance;
             if (isTarget && static_cast<int>(r.ItemIndex) == target) {
                 const TNotatedItem* t = info.ItemOf(r);
-                if (t && t->IsSongNote()) distance += static_cast<const TSongNote*>(t)->GetNoteheadOffset(info, r);
+                if (t && t->IsSongNote()) distance += NoteheadOffset(*static_cast<const TSongNote*>(t), info, r);
                 found = true;
             }
             break;
@@ -186,7 +186,7 @@ int TieInDistance(TStaffDrawInfo& info, const TLayoutRecord& record, int positio
     const int result = idx.SeekTieTarget(position, -1);
     const int source = idx.GetIndex();
     TLayoutRecord& rec = const_cast<TLayoutRecord&>(record);
-    int distance = static_cast<const TSongNote*>(item)->GetNoteheadOffset(info, rec);
+    int distance = NoteheadOffset(*static_cast<const TSongNote*>(item), info, rec);
     const int ri = info.IndexOfRecord(record);
     for (int q = ri - 1; q >= 0 && ri > 0; --q) {
         TLayoutRecord& r = info.Record(q);

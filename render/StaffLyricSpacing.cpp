@@ -63,7 +63,7 @@ void TStaffDrawInfo::SpaceLyricLine(int line)
                 F += q.Advance;
             }
             if (standard) {
-                const int o = note.GetNoteheadOffset(*this, rec);
+                const int o = NoteheadOffset(note, *this, rec);
                 int c = 0;
                 if (!m) {
                     c = L / 2 - HalfHeadWidth(fonts, note, rec);

@@ -198,7 +198,15 @@ void TSongSession::TakeScore(TMusicScore* score, std::unique_ptr<TMusicScore> ow
     if (Listener)
         Listener->SessionSongChanged(score);
     old.reset();
-    SetState(TSessionState::Loaded);
+    SetState(score ? TSessionState::Loaded : TSessionState::Empty);
+}
+
+void TSongSession::ReportOverflow()
+{
+    Report.Overflowed = PlayBuffer->HasOverflowed();
+    if (Report.Overflowed && !Options.Batch)
+        Show("Midi Data Overflow Detected. Not all of the song will play.", "Midi Play Warning",
+             TSessionIcon::Information);
 }
 
 bool TSongSession::OpenPath(const std::string& path, bool perform)
@@ -234,10 +242,7 @@ bool TSongSession::OpenPath(const std::string& path, bool perform)
     SongPath = path;
     Report.Opened = true;
     TakeScore(raw, std::move(score));
-    Report.Overflowed = PlayBuffer->HasOverflowed();
-    if (Report.Overflowed && !Options.Batch)
-        Show("Midi Data Overflow Detected. Not all of the song will play.", "Midi Play Warning",
-             TSessionIcon::Information);
+    ReportOverflow();
     return true;
 }
 
@@ -260,18 +265,17 @@ bool TSongSession::OpenScore(TMusicScore* score)
     if (Options.ForView && score->MeasureNumberStyle != 0)
         score->MeasureNumberInterval = 5;
     SongPath.clear();
-    TakeScore(score, nullptr);
-    Report.Overflowed = PlayBuffer->HasOverflowed();
-    if (Report.Overflowed && !Options.Batch)
-        Show("Midi Data Overflow Detected. Not all of the song will play.", "Midi Play Warning",
-             TSessionIcon::Information);
+    // The current score performed again stays owned.
+    std::unique_ptr<TMusicScore> owned = score == OwnedScore.get() ? std::move(OwnedScore) : nullptr;
+    TakeScore(score, std::move(owned));
+    ReportOverflow();
     return true;
 }
 
 bool TSongSession::Reload()
 {
     if (SongPath.empty())
-        return CurrentScore != nullptr && OpenScore(CurrentScore);
+        return OpenScore(CurrentScore);
     const std::string path = SongPath;
     return Open(path);
 }
@@ -283,10 +287,8 @@ void TSongSession::Close()
     ScorePlayer.Attach(nullptr);
     PlayBuffer->Reset();
     SongPath.clear();
+    Report = TSongOpenReport{};
     TakeScore(nullptr, nullptr);
-    SessionState = TSessionState::Empty;
-    if (Listener)
-        Listener->SessionStateChanged(SessionState);
 }
 
 void TSongSession::Perform()
@@ -306,20 +308,24 @@ bool TSongSession::CanPlay() const
     return first && first->Count >= 2;
 }
 
-bool TSongSession::StartPlay(const TMidiFileBuf& events, int32_t offset)
+bool TSongSession::StartPlay(const TMidiFileBuf& events, int32_t offset, bool repeat)
 {
     TMidiManager& midi = Midi();
+    const bool resume = SessionState == TSessionState::Paused;
     if (SessionState == TSessionState::Playing) {
         // The end of a repeat, or a new start while playing.
         midi.Stop();
-        if (Listener)
+        if (repeat && Listener)
             Listener->SessionRepeating();
     } else {
         if (midi.IsPlaying()) {
+            if (resume)
+                Stop(TStopReason::Error);
             Show("The MIDI player is currently in use by another program. The song cannot be performed at this time.",
                  "Play Not Possible", TSessionIcon::Information);
             return false;
         }
+        // A resume finds the devices still open.
         midi.SetActive(true);
         midi.CachePatches(events);
         SetState(TSessionState::Playing);
@@ -341,7 +347,7 @@ bool TSongSession::Play()
 {
     if (!CanPlay())
         return false;
-    return StartPlay(*PlayBuffer, 0);
+    return StartPlay(*PlayBuffer, 0, true);
 }
 
 bool TSongSession::PlayFrom(int32_t tick)
@@ -355,7 +361,7 @@ bool TSongSession::PlayFrom(int32_t tick)
              TSessionIcon::Information);
     if (FromBuffer.IsEmpty())
         return false;
-    return StartPlay(FromBuffer, tick);
+    return StartPlay(FromBuffer, tick, false);
 }
 
 bool TSongSession::PlayFromBar(int bar)
@@ -385,17 +391,14 @@ bool TSongSession::Resume()
 {
     if (SessionState != TSessionState::Paused)
         return false;
+    if (PauseTick <= 0)
+        return StartPlay(*PlayBuffer, 0, false);
     // A fresh start at the paused tick, with the state in force there.
-    SessionState = TSessionState::Loaded;
-    if (Manager && PauseTick > 0) {
-        if (!BuildPlayFrom(*PlayBuffer, PauseTick, FromBuffer) || FromBuffer.IsEmpty()) {
-            Manager->SetActive(false);
-            SetState(TSessionState::Loaded);
-            return false;
-        }
-        return StartPlay(FromBuffer, PauseTick);
+    if (!BuildPlayFrom(*PlayBuffer, PauseTick, FromBuffer) || FromBuffer.IsEmpty()) {
+        Stop(TStopReason::Error);
+        return false;
     }
-    return Play();
+    return StartPlay(FromBuffer, PauseTick, false);
 }
 
 void TSongSession::Stop(TStopReason reason)
@@ -487,6 +490,16 @@ void TSongSession::ClearCapture()
     const TMidiLibExtras& ext = Midi().GetLibrary().Extras();
     if (ext.CaptureClear)
         ext.CaptureClear();
+}
+
+bool TSongSession::SetSoundSetup(const TSoundSetup& setup, std::string* reason)
+{
+    return Midi().ApplySoundSetup(setup, reason);
+}
+
+std::vector<TSoundOutputInfo> TSongSession::ListSoundOutputs(bool includeCapture)
+{
+    return Midi().ListOutputs(includeCapture);
 }
 
 bool TSongSession::UseOutput(const std::string& output, std::string* reason)

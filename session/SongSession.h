@@ -16,6 +16,7 @@
 #include "fileio/ScoreLoader.h"
 #include "mididev/MidiManager.h"
 #include "mididev/OfflineRender.h"
+#include "mididev/SoundSetup.h"
 #include "perform/MidiFileBuf.h"
 #include "perform/ScoreMidiPlayer.h"
 #include "session/SessionUi.h"
@@ -33,7 +34,7 @@ public:
     virtual void SessionPositionChanged(int32_t tick) {}
     // reason: the library's own words for an error, else empty.
     virtual void SessionStopped(TStopReason, const std::string& reason) {}
-    // The song ended and starts again.
+    // Play while playing: the song starts again (also the end with auto-repeat).
     virtual void SessionRepeating() {}
     // A new score is current; the previous one is still alive during the call.
     virtual void SessionSongChanged(TMusicScore* score) {}
@@ -132,6 +133,12 @@ public:
     // "" the mapper; a number is a device id; else a device name. False, with
     // the reason, when no device answers to it (a name is kept all the same).
     bool UseOutput(const std::string& output, std::string* reason);
+    // Output, soundfont, audio driver, buffer and volume for the next play.
+    // False, with the reason, when the set-up cannot work; nothing changes then.
+    bool SetSoundSetup(const TSoundSetup& setup, std::string* reason = nullptr);
+    // The outputs as listed now: the built-in synthesizer first, then every
+    // device (the capture output only when asked for).
+    std::vector<TSoundOutputInfo> ListSoundOutputs(bool includeCapture);
 
     // What the library's capture output has recorded so far, oldest first.
     std::vector<TQMMidiCaptureRecord> CapturedMessages();
@@ -159,7 +166,9 @@ private:
     std::unique_ptr<TMusicScore> LoadSongFile(const std::string& path, TScoreLoadInfo& info);
     std::unique_ptr<TMusicScore> ImportMidi(const std::string& path, std::unique_ptr<TMidiFileBuf>& events);
     void TakeScore(TMusicScore* score, std::unique_ptr<TMusicScore> owned);
-    bool StartPlay(const TMidiFileBuf& events, int32_t offset);
+    void ReportOverflow();
+    // repeat: a start while playing counts as a repeat (the window's Play).
+    bool StartPlay(const TMidiFileBuf& events, int32_t offset, bool repeat);
     void SetState(TSessionState state);
     void Show(const std::string& text, const std::string& caption, TSessionIcon icon);
 

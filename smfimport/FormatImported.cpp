@@ -196,7 +196,7 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const
     if (staff.Percussion) {
         // Drums show no accidentals.
         ResolveStaffAccidentals(staff, false);
-        AuditStaff(&staff);
+        SetDrumStems(staff);
         return;
     }
     RenameNotes(staff);

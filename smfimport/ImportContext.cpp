@@ -22,6 +22,24 @@ int64_t NearestTwelve(int64_t ticks) { return (ticks + 6) / 12 * 12; }
 constexpr int TripletBeatTicks = 192;
 constexpr int TripletGrid = 64;   // an eighth triplet
 
+constexpr int QuarterTripletTicks = 128;
+constexpr int PairTicks = 2 * TripletBeatTicks;   // three quarter triplets
+
+// A triplet value of that duration code and group state, on the item and its members.
+void SetTripletValue(TSongNote& note, int duration, int state)
+{
+    note.SetDuration(duration);
+    note.ClearAttribute(AttrDotted);
+    note.ClearAttribute(AttrDoubleDotted);
+    if (note.GetItemType() == ItemChord)
+        for (TMusicNote* m : static_cast<TChordData&>(note).GetMembers()) {
+            m->SetDuration(duration);
+            m->ClearAttribute(AttrDotted);
+            m->ClearAttribute(AttrDoubleDotted);
+        }
+    note.SetTripletState(state);
+}
+
 int FoldKey(int key) { return key > 7 || key < -7 ? key % 7 : key; }
 
 void ClearTieOut(TSongNote& item)
@@ -62,23 +80,23 @@ void TSMFImportContext::Begin(int kind, TMusicStaff* staff, int quantum, int bea
     Instructions = instructions;
     Track = track;
     Reached = 0;
-    SongKey = 0;
     PendingCount = 0;
     HeldUntil = -1;
     LastMelodyKey = -1;
     TrackKeys.clear();
     TripletBars.clear();
+    QuarterTripletPairs.clear();
     StaffStarts.clear();
     if (kind == ConductorStaff) {
         SongKeys.clear();
         Meters.clear();
-    }
-    else if (kind == ChannelStaff && track)
+    } else if (kind == ChannelStaff && track) {
         for (int32_t i = 0; i < track->Events.EventCount(); ++i) {
             const TMidiSongEvent& e = track->Events.EventAt(i);
             if (e.GetType() == EventKeySignature)
                 TrackKeys.push_back({static_cast<int>(e.Time), FoldKey(e.GetKey())});
         }
+    }
     if (kind == ChannelStaff && track && instructions)
         FindTripletBars();
 }
@@ -128,14 +146,31 @@ void TSMFImportContext::FindTripletBars()
         int64_t Triplet = 0;
         bool Usable = false;
     };
-    TFit fit;
-    auto close = [&] {
-        if (fit.Start >= 0 && fit.Usable && fit.Triplet < fit.Straight)
-            TripletBars.push_back(fit.Start);
+    // Per two beats: every start on the grid of quarter triplets, one of them off the beats.
+    struct TPair {
+        int64_t Start = -1;
+        bool OnGrid = true;
+        bool OffBeat = false;
     };
+    TFit fit;
+    TPair pair;
+    std::vector<int64_t> pairs;
     auto distance = [](int64_t offset, int grid) {
         const int64_t r = offset % grid;
         return std::min(r, grid - r);
+    };
+    auto closePair = [&] {
+        if (pair.Start >= 0 && pair.OnGrid && pair.OffBeat)
+            pairs.push_back(pair.Start);
+        pair = TPair{};
+    };
+    auto close = [&] {
+        closePair();
+        if (fit.Start >= 0 && fit.Usable && fit.Triplet < fit.Straight) {
+            TripletBars.push_back(fit.Start);
+            QuarterTripletPairs.insert(QuarterTripletPairs.end(), pairs.begin(), pairs.end());
+        }
+        pairs.clear();
     };
     const TMidiFileBuf& events = Track->Events;
     for (int32_t i = 0; i < events.EventCount(); ++i) {
@@ -153,14 +188,48 @@ void TSMFImportContext::FindTripletBars()
         fit.Straight += std::min(distance(offset, 48), distance(offset, 24) + 6);
         fit.Triplet += distance(offset, TripletGrid);
         StaffStarts.emplace_back(e.Time, e.Data1);
+        // Rounded to the nearest point of the eighth-triplet grid.
+        const int64_t inBar = (e.Time - start + TripletGrid / 2) / TripletGrid * TripletGrid;
+        const int64_t pairStart = start + std::min(inBar, end - start - 1) / PairTicks * PairTicks;
+        if (pairStart != pair.Start) {
+            closePair();
+            pair.Start = pairStart + PairTicks <= end ? pairStart : -1;
+        }
+        const int64_t inPair = std::max<int64_t>(0, e.Time - pairStart);
+        pair.OnGrid = pair.OnGrid && distance(inPair, QuarterTripletTicks) <= MinNoteTicks;
+        pair.OffBeat = pair.OffBeat || distance(inPair, TripletBeatTicks) > MinNoteTicks;
     }
     close();
+}
+
+bool TSMFImportContext::InQuarterTriplets(int64_t ticks, int64_t& pairStart) const
+{
+    auto after = std::upper_bound(QuarterTripletPairs.begin(), QuarterTripletPairs.end(), ticks);
+    if (after == QuarterTripletPairs.begin())
+        return false;
+    pairStart = *std::prev(after);
+    return ticks < pairStart + PairTicks;
 }
 
 int TSMFImportContext::WritePiece(TSongNote& note, int64_t at, int64_t left) const
 {
     int64_t start = 0, end = 0;
     auto clamp = [](int64_t t) { return static_cast<int>(std::min<int64_t>(t, INT32_MAX)); };
+    int64_t pair = 0;
+    if (InTripletBar(at, start, end) && InQuarterTriplets(at, pair)) {
+        if (at == pair && left >= PairTicks)
+            return SetDurationFromTicks(note, clamp(std::min(left, end - at) / TripletBeatTicks * TripletBeatTicks),
+                                        false);
+        const int64_t piece = std::min(left, pair + PairTicks - at);
+        if (piece % QuarterTripletTicks == 0) {
+            SetTripletValue(note, piece == QuarterTripletTicks ? DurQuarter : DurHalf,
+                            at == pair                          ? GroupFirst
+                            : at + piece == pair + PairTicks ? GroupEnd
+                                                             : GroupMiddle);
+            return static_cast<int>(piece);
+        }
+        return SetDurationFromTicks(note, clamp(piece), false);
+    }
     if (InTripletBar(at, start, end)) {
         const int64_t beat = start + (at - start) / TripletBeatTicks * TripletBeatTicks;
         if (at == beat && left >= TripletBeatTicks) {
@@ -170,17 +239,10 @@ int TSMFImportContext::WritePiece(TSongNote& note, int64_t at, int64_t left) con
         }
         const int64_t piece = std::min(left, beat + TripletBeatTicks - at);
         if (piece % TripletGrid == 0) {
-            note.SetDuration(piece == TripletGrid ? DurEighth : DurQuarter);
-            note.ClearAttribute(AttrDotted);
-            note.ClearAttribute(AttrDoubleDotted);
-            if (note.GetItemType() == ItemChord)
-                for (TMusicNote* m : static_cast<TChordData&>(note).GetMembers()) {
-                    m->SetDuration(note.GetDuration());
-                    m->ClearAttribute(AttrDotted);
-                }
-            note.SetTripletState(at == beat ? GroupFirst
-                                 : at + piece == beat + TripletBeatTicks ? GroupEnd
-                                                                         : GroupMiddle);
+            SetTripletValue(note, piece == TripletGrid ? DurEighth : DurQuarter,
+                            at == beat                                 ? GroupFirst
+                            : at + piece == beat + TripletBeatTicks ? GroupEnd
+                                                                    : GroupMiddle);
             return static_cast<int>(piece);
         }
         return SetDurationFromTicks(note, clamp(piece), false);
@@ -202,7 +264,8 @@ int TSMFImportContext::KeyAt(int ticks) const
 
 int TSMFImportContext::SpellingKey(int ticks, int key) const
 {
-    const int k = KeyAt(ticks);
+    // A note played a little early still reads in the key of its bar.
+    const int k = KeyAt(ticks > INT32_MAX - MinNoteTicks ? ticks : ticks + MinNoteTicks);
     if (k != 0)
         return k;
     // Without signs: a chromatic line follows its direction; else E flat and
@@ -252,7 +315,10 @@ int TSMFImportContext::Quantize(int ticks) const
     int64_t start = 0, end = 0;
     if (InTripletBar(std::max<int64_t>(ticks, Reached), start, end)) {
         const int64_t r = std::max<int64_t>(ticks, Reached);
-        const int64_t q = std::min(end, start + (r - start + TripletGrid / 2) / TripletGrid * TripletGrid);
+        int64_t pair = 0;
+        int64_t q = std::min(end, start + (r - start + TripletGrid / 2) / TripletGrid * TripletGrid);
+        if (InQuarterTriplets(r, pair))
+            q = std::min(end, pair + (r - pair + QuarterTripletTicks / 2) / QuarterTripletTicks * QuarterTripletTicks);
         return static_cast<int>(std::min<int64_t>(std::max<int64_t>(q, Reached), INT32_MAX));
     }
     int64_t r = std::max<int64_t>(NearestTwelve(ticks), Reached);
@@ -370,8 +436,9 @@ void TSMFImportContext::NoteOff(int ticks, int key)
     }
     int64_t target = Quantize(ticks);
     int64_t barStart = 0, barEnd = 0;
+    int64_t pair = 0;
     if (entry->Written == 0 && target <= Reached && InTripletBar(Reached, barStart, barEnd)) {
-        target = Reached + TripletGrid;
+        target = Reached + (InQuarterTriplets(Reached, pair) ? QuarterTripletTicks : TripletGrid);
     } else if (entry->Written == 0 && target <= Reached) {
         const int64_t m = std::max<int64_t>(NearestTwelve(ticks), Reached);
         target = Reached + std::max<int64_t>(MinNoteTicks, m - Reached);
@@ -389,7 +456,6 @@ void TSMFImportContext::AddKey(int ticks, int key)
     auto* item = new TKeyData;
     item->SetSignedKey(key);
     AddItemAt(ticks, item);
-    SongKey = key;
 }
 
 void TSMFImportContext::AddItemAt(int ticks, TNotatedItem* item)

@@ -83,7 +83,6 @@ public:
     const TSMFTrackData* Track = nullptr;
     TMusicStaff* Staff = nullptr;
     int Reached = 0;
-    int SongKey = 0;
     int Quantum = 24;
     int Beat = 192;
     // Keys of the conductor staff, kept for the staves built after it.
@@ -92,6 +91,8 @@ public:
     // Starts of the bars of the staff being built whose notes fall on a
     // triplet grid, in order.
     std::vector<int64_t> TripletBars;
+    // Starts of the two beats (within triplet bars) written as quarter triplets.
+    std::vector<int64_t> QuarterTripletPairs;
     // Keys of the track being built.
     std::vector<TSMFKeyChange> TrackKeys;
     int64_t HeldUntil = -1;   // drums: where the pending notes end, -1 for none
@@ -110,6 +111,8 @@ private:
     TSpelledPitch Spell(const TSMFPendingNote& pending) const;
     // Chooses the grid of each bar from the note starts of the staff.
     void FindTripletBars();
+    // Whether ticks lies in two beats of quarter triplets (their start given).
+    bool InQuarterTriplets(int64_t ticks, int64_t& pairStart) const;
     // Gives the item its value for up to left ticks from at (triplet values
     // within the beats of a triplet bar); returns the ticks it got.
     int WritePiece(TSongNote& note, int64_t at, int64_t left) const;

@@ -19,3 +19,6 @@ void DropRepeatedSignatures(TMusicStaff& staff);
 // Between two notes: bar line, clef, key, time signature, then the rest in
 // their order. The staff is audited when anything moved.
 void OrderSignatures(TMusicStaff& staff);
+// Drum stems: up for hands, down where only feet play (bass drum, foot
+// hi-hat), per beam group. One audit at the end.
+void SetDrumStems(TMusicStaff& staff);

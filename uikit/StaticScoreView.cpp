@@ -1,8 +1,10 @@
 // The score view window.
 #include "uikit/StaticScoreView.h"
+#include "uikit/ZoomChoice.h"
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <cstdlib>
@@ -10,6 +12,9 @@
 #include "platform/qt/QtDeviceContext.h"
 
 namespace {
+
+// The zoom imported files were shown at before it followed the screen.
+constexpr int ImportedZoomFloor = 6;
 
 int ViewKeyOf(int qtKey)
 {
@@ -81,6 +86,16 @@ void TStaticScoreView::HideHiddenGroups() { View->HideHiddenGroups(); }
 void TStaticScoreView::SetShowNames(bool show) { View->SetShowNames(show); }
 void TStaticScoreView::ZoomBy(int delta) { View->ZoomBy(delta); }
 void TStaticScoreView::SetZoom(int size) { View->SetZoom(size); }
+
+int TStaticScoreView::Zoom() const { return View->StaffSpace(); }
+
+int TStaticScoreView::ReadableZoom() const
+{
+    const QScreen* here = screen();
+    const double ratio = here ? here->devicePixelRatio() : 1.0;
+    const double dpi = here ? here->physicalDotsPerInch() / (ratio > 0 ? ratio : 1.0) : 96.0;
+    return ReadableStaffSpace(dpi, ImportedZoomFloor);
+}
 void TStaticScoreView::MoveToTime(int time) { View->MoveToTime(time); }
 void TStaticScoreView::UpdatePlayHighlight(const TScoreMidiPlayer& player) { View->UpdatePlayHighlight(player); }
 
@@ -111,16 +126,18 @@ void TStaticScoreView::ScrollContents(int dy)
 {
     const bool framed = Caret.IsShown();
     if (framed) Caret.Hide();
-    if (BufferValid && dy != 0 && std::abs(dy) < Buffer.height()) {
+    const QSize logical = Buffer.deviceIndependentSize().toSize();
+    if (BufferValid && dy != 0 && std::abs(dy) < logical.height()) {
         QImage moved(Buffer.size(), Buffer.format());
+        moved.setDevicePixelRatio(Buffer.devicePixelRatio());
         moved.fill(Qt::white);
         {
             QPainter p(&moved);
             p.drawImage(0, dy, Buffer);
         }
         Buffer = moved;
-        const QRect strip = dy < 0 ? QRect(0, Buffer.height() + dy, Buffer.width(), -dy)
-                                   : QRect(0, 0, Buffer.width(), dy);
+        const QRect strip = dy < 0 ? QRect(0, logical.height() + dy, logical.width(), -dy)
+                                   : QRect(0, 0, logical.width(), dy);
         RenderBuffer(strip);
     } else {
         BufferValid = false;
@@ -170,9 +187,14 @@ void TStaticScoreView::RenderBuffer(const QRect& area)
 
 void TStaticScoreView::EnsureBuffer()
 {
+    // The buffer has the screen's pixels, so that a high-density screen
+    // shows the band sharp rather than scaled up.
     const QSize size = viewport()->size().expandedTo(QSize(1, 1));
-    if (Buffer.size() != size) {
-        Buffer = QImage(size, QImage::Format_RGB32);
+    const qreal ratio = viewport()->devicePixelRatioF();
+    const QSize pixels = (QSizeF(size) * ratio).toSize();
+    if (Buffer.size() != pixels || Buffer.devicePixelRatio() != ratio) {
+        Buffer = QImage(pixels, QImage::Format_RGB32);
+        Buffer.setDevicePixelRatio(ratio);
         BufferValid = false;
     }
     if (!BufferValid) {

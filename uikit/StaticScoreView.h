@@ -31,6 +31,11 @@ public:
     void EnableCaret(bool enable);
     void ZoomBy(int delta);
     void SetZoom(int size);
+    // The staff space in pixels.
+    int Zoom() const;
+    // The zoom that shows a staff space of about 1.7 mm on the screen the
+    // view is on, never below the zoom of imported files until now.
+    int ReadableZoom() const;
     void MoveToTime(int time);
     void UpdatePlayHighlight(const TScoreMidiPlayer& player);
 

@@ -71,7 +71,7 @@ TOptionsDialog::TOptionsDialog(QWidget* parent, TPlayerOptions& options, TSoundO
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Tabs, 1);
     layout->addWidget(buttons);
-    setMinimumSize(Du(260), Du(190));
+    setMinimumSize(Du(290), Du(190));
 }
 
 void TOptionsDialog::ShowSoundPage()

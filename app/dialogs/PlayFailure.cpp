@@ -2,7 +2,17 @@
 
 QString TPlayFailure::Text(const QString& reason, bool builtInSynth)
 {
-    QString text = QString::fromLatin1(Headline);
+    return Compose(QString::fromLatin1(Headline), reason, builtInSynth);
+}
+
+QString TPlayFailure::StoppedText(const QString& reason, bool builtInSynth)
+{
+    return Compose(QStringLiteral("The song stopped because of an error."), reason, builtInSynth);
+}
+
+QString TPlayFailure::Compose(const QString& headline, const QString& reason, bool builtInSynth)
+{
+    QString text = headline;
     QString why = reason.trimmed();
     if (!why.isEmpty()) {
         why[0] = why[0].toUpper();

@@ -56,6 +56,20 @@ QString TSoundPage::DriverLabel(const QString& driver)
     return driver;
 }
 
+std::vector<std::string> TSoundPage::OfferedDrivers(const std::vector<std::string>& available)
+{
+    // The desktop's usual ones first; "file" writes a WAV file instead of sounding.
+    static const char* const Preferred[] = {"auto", "pipewire", "pulseaudio", "alsa", "jack"};
+    std::vector<std::string> offered{"auto"};
+    for (const char* name : Preferred)
+        if (std::find(available.begin(), available.end(), name) != available.end() && offered.back() != name)
+            offered.push_back(name);
+    for (const std::string& name : available)
+        if (!name.empty() && name != "file" && std::find(offered.begin(), offered.end(), name) == offered.end())
+            offered.push_back(name);
+    return offered;
+}
+
 QString TSoundPage::BufferLabel(int frames)
 {
     if (frames <= 0)
@@ -193,10 +207,7 @@ TSoundPage::TSoundPage(TSoundSetupSource& source, const TSoundOptions& options, 
     ShowDefaultSoundFont();
 
     const QString driver = options.Driver.empty() ? QStringLiteral("auto") : FromLocal(options.Driver);
-    std::vector<std::string> drivers = Source.AudioDrivers();
-    if (std::find(drivers.begin(), drivers.end(), "auto") == drivers.end())
-        drivers.insert(drivers.begin(), "auto");
-    for (const std::string& name : drivers)
+    for (const std::string& name : OfferedDrivers(Source.AudioDrivers()))
         Drivers->addItem(DriverLabel(FromLocal(name)), FromLocal(name));
     if (FindData(Drivers, driver) < 0)
         Drivers->addItem(QStringLiteral("%1 (not available)").arg(DriverLabel(driver)), driver);

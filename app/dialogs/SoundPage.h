@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/dialogs/SoundOptions.h"
 #include "app/dialogs/SoundSetupSource.h"
@@ -52,6 +54,8 @@ public:
 
     // The label shown for an audio driver's name ("pulseaudio" -> "PulseAudio").
     static QString DriverLabel(const QString& driver);
+    // The drivers listed: "auto", the usual desktop ones, then the rest.
+    static std::vector<std::string> OfferedDrivers(const std::vector<std::string>& available);
     // The label shown for a buffer size ("Driver default", "256 frames (5.8 ms)").
     static QString BufferLabel(int frames);
 

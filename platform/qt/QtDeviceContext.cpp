@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -71,7 +72,88 @@ TQtDeviceContext::TQtDeviceContext(QPainter* painter)
 
 TQtDeviceContext::~TQtDeviceContext()
 {
+    Flush();
     if (Device) Device->restore();
+}
+
+bool TQtDeviceContext::AddToBand(const TPendingBand& item)
+{
+    TPendingBand& p = Pending;
+    if (p.Kind == item.Kind && p.Color == item.Color) {
+        if (p.Kind == TPendingBand::Lines && p.X1 == item.X1 && p.X2 == item.X2 && p.Y2 - p.Y1 == item.Y2 - item.Y1) {
+            const int o = item.Y1 - p.Y1;
+            if (o == p.High + 1 || o == p.Low - 1) {
+                p.High = std::max(p.High, o);
+                p.Low = std::min(p.Low, o);
+                return true;
+            }
+        }
+        if (p.Kind == TPendingBand::Arcs && p.Left == item.Left && p.Right == item.Right && p.Cy == item.Cy &&
+            p.Upper == item.Upper && (item.High == p.High + 1 || item.Low == p.Low - 1)) {
+            p.High = std::max(p.High, item.High);
+            p.Low = std::min(p.Low, item.Low);
+            return true;
+        }
+    }
+    Flush();
+    Pending = item;
+    return true;
+}
+
+void TQtDeviceContext::Flush()
+{
+    if (Pending.Kind == TPendingBand::None) return;
+    const TPendingBand band = Pending;
+    Pending = TPendingBand{};
+    if (Device) FillBand(band);
+}
+
+void TQtDeviceContext::FillBand(const TPendingBand& band)
+{
+    QPainterPath path;
+    if (band.Kind == TPendingBand::Lines) {
+        // Pixels of row y span y..y+1; the line's end column is left out.
+        path.moveTo(band.X1, band.Y1 + band.Low);
+        path.lineTo(band.X2, band.Y2 + band.Low);
+        path.lineTo(band.X2, band.Y2 + band.High + 1);
+        path.lineTo(band.X1, band.Y1 + band.High + 1);
+        path.closeSubpath();
+    } else {
+        // Each one-pixel outline is centred half a pixel inside its box.
+        const qreal rx = (band.Right - band.Left - 1) / 2.0;
+        const qreal cx = band.Left + rx + 0.5, cy = band.Cy + 0.5;
+        const qreal outer = band.High, inner = std::max<qreal>(0.5, band.Low - 1.0);
+        const QRectF o(cx - rx - 0.5, cy - outer, 2 * rx + 1, 2 * outer);
+        const QRectF i(cx - rx + 0.5, cy - inner, std::max<qreal>(0, 2 * rx - 1), 2 * inner);
+        const qreal sweep = band.Upper ? -180 : 180;
+        path.arcMoveTo(o, 180);
+        path.arcTo(o, 180, sweep);
+        path.arcTo(i, 0, -sweep);
+        path.closeSubpath();
+    }
+    Device->save();
+    Device->setRenderHint(QPainter::Antialiasing, true);
+    Device->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    Device->fillPath(path, QColor::fromRgb(band.Color));
+    Device->restore();
+}
+
+void TQtDeviceContext::SmoothLine(int x1, int y1, int x2, int y2)
+{
+    TPendingBand b;
+    b.Kind = TPendingBand::Lines;
+    b.Color = ToQColor(State.Pen.Color).rgb();
+    b.X1 = x1;
+    b.Y1 = y1;
+    b.X2 = x2;
+    b.Y2 = y2;
+    if (x2 < x1) {
+        b.X1 = x2;
+        b.Y1 = y2;
+        b.X2 = x1;
+        b.Y2 = y1;
+    }
+    AddToBand(b);
 }
 
 TQtFontData& TQtDeviceContext::Font()
@@ -136,6 +218,7 @@ int TQtDeviceContext::SetTextAlign(int align)
 
 void TQtDeviceContext::TextOut(int x, int y, std::string_view text)
 {
+    Flush();
     if (!Device || text.empty()) return;
     TQtFontData& font = Font();
     const int horizontal = State.TextAlign & AlignHorizontalMask;
@@ -254,6 +337,7 @@ void TQtDeviceContext::ApplyPenAndBrush(bool withBrush)
 
 void TQtDeviceContext::FillPixels(int x, int y, int w, int h)
 {
+    Flush();
     Device->fillRect(QRect(x, y, w, h), ToQColor(State.Pen.Color));
 }
 
@@ -272,6 +356,10 @@ void TQtDeviceContext::PixelLine(int x1, int y1, int x2, int y2)
     }
     if (dx == 0) {
         FillPixels(x1, sy > 0 ? y1 : y2 + 1, 1, dy);
+        return;
+    }
+    if (State.Rop == RopCopyPen && dx > dy) {
+        SmoothLine(x1, y1, x2, y2);
         return;
     }
     const bool xMajor = dx >= dy;
@@ -338,6 +426,21 @@ void TQtDeviceContext::Arc(int left, int top, int right, int bottom,
                            int xStart, int yStart, int xEnd, int yEnd)
 {
     if (!Device || State.Pen.Style == PenNull) return;
+    const int cy = (top + bottom) / 2, g = (bottom - top) / 2;
+    if (State.Rop == RopCopyPen && State.Pen.Width <= 1 && yStart == cy && yEnd == cy && bottom - top == 2 * g &&
+        ((xStart == right && xEnd == left) || (xStart == left && xEnd == right)) && right - left > 2) {
+        TPendingBand b;
+        b.Kind = TPendingBand::Arcs;
+        b.Color = ToQColor(State.Pen.Color).rgb();
+        b.Left = left;
+        b.Right = right;
+        b.Cy = cy;
+        b.Low = b.High = g;
+        b.Upper = xStart == right;
+        AddToBand(b);
+        return;
+    }
+    Flush();
     const QRectF rect = OutlineRect(left, top, right, bottom);
     const QPointF c = rect.center();
     const qreal rx = rect.width() / 2;
@@ -360,11 +463,15 @@ void TQtDeviceContext::Arc(int left, int top, int right, int bottom,
     path.arcTo(rect, a0, span);
     ApplyRop(true);
     ApplyPenAndBrush(false);
-    Device->drawPath(path);
+    const bool smooth = State.Rop == RopCopyPen;
+    if (smooth) Device->setRenderHint(QPainter::Antialiasing, true);
+    Device->drawPath(smooth ? path.translated(0.5, 0.5) : path);
+    if (smooth) Device->setRenderHint(QPainter::Antialiasing, false);
 }
 
 void TQtDeviceContext::Ellipse(int left, int top, int right, int bottom)
 {
+    Flush();
     if (!Device) return;
     ApplyRop(true);
     ApplyPenAndBrush(true);
@@ -373,6 +480,7 @@ void TQtDeviceContext::Ellipse(int left, int top, int right, int bottom)
 
 void TQtDeviceContext::Rectangle(int left, int top, int right, int bottom)
 {
+    Flush();
     if (!Device) return;
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
@@ -402,6 +510,7 @@ void TQtDeviceContext::Rectangle(int left, int top, int right, int bottom)
 
 void TQtDeviceContext::FillSolidRect(int left, int top, int right, int bottom, TColorRef color)
 {
+    Flush();
     if (!Device) return;
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QPainter;
+using QColorValue = unsigned int;
 struct TQtFontData;
 
 class TQtDeviceContext : public TDeviceContext {
@@ -70,6 +71,22 @@ private:
     void FillPixels(int x, int y, int w, int h);
     void ApplyPenAndBrush(bool withBrush);
 
+    // Stacked one-pixel slanted lines (beams) and nested half arcs (ties,
+    // slurs) are gathered and filled as one anti-aliased shape.
+    struct TPendingBand {
+        enum { None, Lines, Arcs } Kind = None;
+        QColorValue Color = 0;
+        int X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;   // lines: the first line
+        int Low = 0, High = 0;                // lines: offsets; arcs: half heights
+        int Left = 0, Right = 0, Cy = 0;      // arcs
+        bool Upper = false;
+    };
+    bool AddToBand(const TPendingBand& item);
+    void Flush();
+    void FillBand(const TPendingBand& band);
+    void SmoothLine(int x1, int y1, int x2, int y2);
+
+    TPendingBand Pending;
     QPainter* Device = nullptr;
     bool Vector = false;       // the painter writes vectors (SVG): text as paths
     bool RasterOps = false;    // the paint engine can do raster operations

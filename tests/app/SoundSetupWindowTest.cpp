@@ -74,6 +74,46 @@ TEST_F(SoundSetupWindowTest, PlayOnAPortThatDoesNotExistSaysWhichAndWhatToDo)
     EXPECT_EQ(App->Frame()->StatusText(), QStringLiteral("Ready"));
 }
 
+TEST_F(SoundSetupWindowTest, ASoundFontTheSynthesizerCannotLoadGivesOneMessageWithItsReason)
+{
+    // A soundfont header with nothing behind it passes the page's check.
+    const QString font = TempFile(QStringLiteral("hollow.sf2"));
+    ASSERT_TRUE(WriteBytes(font, QByteArray("RIFF\x04\0\0\0sfbk", 12)));
+    TSoundOptions sound;
+    sound.SoundFont = font.toStdString();
+    SaveSound(sound);
+    StartApp({}, 800, false);
+    ASSERT_TRUE(App->Client()->OpenSong(Example("greensleeves.qms")));
+    App->Client()->CmPlay();
+    EXPECT_FALSE(App->Client()->IsPlaying());
+    ASSERT_EQ(Messages.Messages.size(), 1u);
+    const QString text = Messages.Messages[0].Text;
+    EXPECT_EQ(Messages.Messages[0].Caption, QLatin1String(TPlayFailure::Caption));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Initiate Play Failed\n\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("hollow.sf2"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("soundfont or audio driver under Tools > Options > Sound")));
+    EXPECT_EQ(App->Frame()->StatusText(), QStringLiteral("Ready"));
+}
+
+TEST_F(SoundSetupWindowTest, ASongStoppedByAnErrorWhilePlayingSaysSo)
+{
+    StartApp();
+    ASSERT_TRUE(App->Client()->OpenSong(Example("greensleeves.qms")));
+    App->Client()->CmPlay();
+    ASSERT_TRUE(App->Client()->IsPlaying());
+    App->Session().Stop(TStopReason::Error);
+    EXPECT_FALSE(App->Client()->IsPlaying());
+    ASSERT_EQ(Messages.Messages.size(), 1u);
+    EXPECT_TRUE(Messages.Messages[0].Text.startsWith(QStringLiteral("The song stopped because of an error.\n\n")));
+    EXPECT_TRUE(Messages.Messages[0].Text.contains(QStringLiteral("Choose another output under Tools > Options")));
+    EXPECT_EQ(App->Frame()->StatusText(), QStringLiteral("Ready"));
+    // A user's stop says nothing.
+    App->Client()->CmPlay();
+    ASSERT_TRUE(App->Client()->IsPlaying());
+    App->Client()->CmStop();
+    EXPECT_EQ(Messages.Messages.size(), 1u);
+}
+
 TEST_F(SoundSetupWindowTest, PlayAndCloseFromTheCommandLineStillClosesWhenPlayFails)
 {
     TSoundOptions sound;

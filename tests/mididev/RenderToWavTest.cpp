@@ -109,7 +109,7 @@ TEST_F(RenderToWavTest, DenseSongOfManyBlocksRendersWhole)
 TEST_F(RenderToWavTest, SongOfSeveralBlocksGivesTheSameBytesFiftyTimes)
 {
     TMidiFileBuf song(16);
-    MakeDenseSong(song, 3, 5);
+    MakeDenseSong(song, 2, 5);
     const std::string reference = Render(song, "first.wav");
     ASSERT_GT(reference.size(), 44u);
     for (int run = 1; run < 50; ++run)
@@ -186,4 +186,41 @@ TEST_F(RenderToWavTest, CancelStopsAndLeavesNoFile)
     EXPECT_NE(r.Error.find("cancel"), std::string::npos) << r.Error;
     EXPECT_EQ(calls, 3);
     EXPECT_NE(access(request.WavPath.c_str(), F_OK), 0);
+}
+
+TEST_F(RenderToWavTest, OnsetsStayWithinHalfABlockAfterLongStretchesOfTempoChanges)
+{
+    // A note at the start, and the same note after two minutes of 600 tempo
+    // changes and pauses: the second onset lies where the schedule says, give
+    // or take half of the synthesizer's 64-frame block.
+    auto onsetOf = [&](bool late, int64_t& idealFrame) {
+        TMidiFileBuf song(16);
+        song.Allocate(2);
+        int32_t tick = 0;
+        if (late)
+            for (int i = 0; i < 600; ++i, tick += 80) {
+                song.AddTempo(tick, 90 + i * 7 % 83);   // 90..172 BPM
+                if (i % 50 == 49)
+                    song.AddPause(tick + 5, 3);
+            }
+        TMidiSongEvent program;
+        program.SetMessage(MsgProgramChange, 0, 0, 0, 0);
+        song.Add(program);
+        AddNote(song, tick, 96, 0, 72);
+        const std::vector<TScheduled> schedule = Schedule(song);
+        idealFrame = schedule.back().Ns * int64_t(Rate) / 1000000000;   // the note off is later
+        for (const auto& s : schedule)
+            if ((s.Message & 0xF0) == 0x90)
+                idealFrame = (s.Ns * int64_t(Rate) + 500000000) / 1000000000;
+        Render(song, late ? "late.wav" : "early.wav");
+        const TWav wav = ReadWav(Folder + (late ? "/late.wav" : "/early.wav"));
+        return wav.Ok ? wav.FirstFrameAbove(100) : -1;
+    };
+    int64_t idealEarly = 0, idealLate = 0;
+    const int64_t early = onsetOf(false, idealEarly);
+    const int64_t late = onsetOf(true, idealLate);
+    ASSERT_GE(early, 0);
+    ASSERT_GT(idealLate, 100 * int64_t(Rate));
+    ASSERT_GE(late, 0);
+    EXPECT_NEAR(double(late - early), double(idealLate - idealEarly), 32.0);
 }

@@ -70,7 +70,8 @@ TEST(StopCycles, ThousandStopsAtRandomPointsLeaveNothingOn)
     std::mt19937 random(20261213);
     int repeats = 0;
     for (int cycle = 0; cycle < 1000; ++cycle) {
-        size_t first = QMCaptureCount();
+        QMCaptureClear();
+        size_t first = 0;
         const TMidiFileBuf& song = songs[random() % 3];
         TNotifyQueue queue;
         m.SetActive(true);

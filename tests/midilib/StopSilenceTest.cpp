@@ -1,9 +1,13 @@
 // Stop leaves nothing sounding, and start/stop cycles leave nothing behind.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <string>
 #include <thread>
 
 #include "SoundTestSupport.h"
+#include "WavReader.h"
 
 using namespace soundtest;
 
@@ -107,4 +111,39 @@ TEST(StopSilence, NotesLeftOnBySongAreReleasedAtItsEnd)
     const TPlayResult r = PlayToEnd(inst.Get(), PlayInfo(capture.Handle), song);
     EXPECT_TRUE(r.Ended);
     EXPECT_EQ(HangingNotes(ReadCapture()), 0);
+}
+
+TEST(StopSilence, RenderedTailIsSilentAfterAStop)
+{
+    char dir[] = "/tmp/qmstoptailXXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/stopped.wav";
+    TQMRenderer* r = QMRenderOpen(path.c_str(), nullptr, 22050);
+    if (!r) {
+        rmdir(dir);
+        GTEST_SKIP() << "no General MIDI soundfont installed";
+    }
+    // Held chords with the pedal down, stopped while they sound.
+    TMidiFileBuf song(16);
+    song.Allocate(1);
+    HeldChords(song);
+    QMRenderLoad(r, song.GetBlock(0)->Record());
+    while (QMRenderFrames(r) < 22050 / 2)
+        ASSERT_EQ(QMRenderStep(r), QM_RENDER_MORE);
+    const int64_t stopFrame = static_cast<int64_t>(QMRenderFrames(r));
+    QMRenderStop(r);
+    EXPECT_EQ(QMRenderStep(r), QM_RENDER_DONE);
+    EXPECT_EQ(QMRenderClose(r), 1u);
+    const TWav wav = ReadWav(path);
+    unlink(path.c_str());
+    rmdir(dir);
+    ASSERT_TRUE(wav.Ok);
+    // Loud before the stop, a short stretch after it, silent at its end.
+    TWav before = wav;
+    before.Samples.resize(size_t(stopFrame) * 2);
+    EXPECT_GT(before.Peak(), 2000);
+    EXPECT_GT(wav.Frames(), stopFrame + 22050 / 20);
+    TWav tail = wav;
+    tail.Samples.erase(tail.Samples.begin(), tail.Samples.begin() + (wav.Frames() - 22050 / 40) * 2);
+    EXPECT_LT(tail.Peak(), 64) << "still sounding after the stop";
 }

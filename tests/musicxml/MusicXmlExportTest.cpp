@@ -34,6 +34,7 @@
 #include "perform/MidiFileBuf.h"
 #include "smfimport/OpenMidiFile.h"
 #include "support/ExampleSongs.h"
+#include "support/LargeSong.h"
 #include "support/SmfPiece.h"
 #include "support/SmfWriter.h"
 
@@ -312,6 +313,12 @@ TEST(MusicXmlExport, ExamplesMatchTheirScores)
         std::unique_ptr<TMusicScore> score(example.Make());
         ExpectExportMatches(*score, example.FileName);
     }
+}
+
+TEST(MusicXmlExport, SongOfEveryItemKindMatchesItsScore)
+{
+    std::unique_ptr<TMusicScore> score(MakeLargeSong(3, 900));
+    ExpectExportMatches(*score, "every-kind.musicxml");
 }
 
 TEST(MusicXmlExport, ImportedSongsMatchTheirScores)

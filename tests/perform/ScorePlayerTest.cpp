@@ -327,6 +327,35 @@ TEST(ScorePlayer, EventsSentFarAheadComeOutAsIfAddedWhenPerformed)
     EXPECT_EQ(AllEvents(p.Events), plain);
 }
 
+// Sweeps over many bars on several staves: thousands of events wait far
+// ahead of the notes, with the buffer large enough and with one that overflows.
+TEST(ScorePlayer, ManyEventsFarAheadComeOutAsIfAddedWhenPerformed)
+{
+    std::vector<std::unique_ptr<TMusicStaff>> staves;
+    for (int s = 0; s < 4; ++s) {
+        auto* bend = new TGenericControl(ControlPitchBend, ControlLinearSweep, 7, 4);
+        bend->SetPoint(0, true, 0, 0);
+        bend->SetPoint(1, true, 20000 + 100 * s, 16383);
+        bend->SetPoint(2, true, 20000, 0);
+        staves.push_back(MakeStaff({bend}));
+        for (int i = 0; i < 300; ++i)
+            staves.back()->AppendItem(Note(i % 7 - s, i % 3 ? DurEighth : DurQuarter));
+        staves.back()->Channel = s;
+    }
+    auto score = MakeScore(std::move(staves));
+    for (const auto [blocks, growBy] : {std::pair{16, 16}, std::pair{8, 0}}) {
+        TMidiFileBuf events(growBy);
+        events.Allocate(blocks);
+        TScoreMidiPlayer player;
+        player.Attach(score.get());
+        player.Perform(events);
+        const std::vector<TEv> plain = PlainPerformance(*score, blocks, growBy);
+        EXPECT_GT(plain.size(), 8000u);
+        EXPECT_EQ(events.HasOverflowed(), growBy == 0);
+        EXPECT_EQ(AllEvents(events), plain) << blocks << " blocks";
+    }
+}
+
 TEST(ScorePlayer, AFullBufferEndsThePerformanceAndRecordsTheOverflow)
 {
     auto score = SweepingScore();

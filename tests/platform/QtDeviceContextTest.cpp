@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <set>
 #include <utility>
@@ -95,33 +96,52 @@ TEST_F(QtDeviceContextTest, HorizontalAndVerticalLinesLeaveOutTheirEndPoints)
     EXPECT_EQ(Drawn(), expected);
 }
 
-TEST_F(QtDeviceContextTest, SlantedLinesTakeOnePixelPerStepWithoutTheEndPoint)
+TEST_F(QtDeviceContextTest, SteepLinesTakeOnePixelPerStepWithoutTheEndPoint)
 {
     Dc->Line(0, 0, 5, 5);
-    Dc->Line(20, 0, 30, 3);
     Dc->Line(50, 10, 47, 30);
     const TPixels drawn = Drawn();
     for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawn.count({i, i})) << i;
     EXPECT_FALSE(drawn.count({5, 5}));
-    int shallow = 0;
     int steep = 0;
-    int lastY = 0;
-    for (const auto& [x, y] : drawn) {
-        if (x >= 20 && x <= 31 && y <= 4) {
-            ++shallow;
-            EXPECT_LT(x, 30);
-            EXPECT_GE(y, lastY);
-            lastY = y;
-        }
+    for (const auto& [x, y] : drawn)
         if (x >= 46 && x <= 51 && y >= 10) {
             ++steep;
             EXPECT_LT(y, 30);
         }
-    }
-    EXPECT_EQ(shallow, 10);
     EXPECT_EQ(steep, 20);
-    EXPECT_TRUE(drawn.count({20, 0}));
     EXPECT_TRUE(drawn.count({50, 10}));
+}
+
+TEST_F(QtDeviceContextTest, ShallowLinesAreSmoothedWithinTheirColumns)
+{
+    Dc->Line(20, 0, 30, 3);
+    const TPixels drawn = Drawn();
+    std::set<int> columns;
+    bool grey = false;
+    for (const auto& [x, y] : drawn) {
+        EXPECT_GE(x, 20);
+        EXPECT_LT(x, 30);
+        EXPECT_LE(y, 4);
+        columns.insert(x);
+        const int g = qGray(Image.pixel(x, y));
+        grey |= g > 0 && g < 255;
+    }
+    EXPECT_EQ(columns.size(), 10u);
+    EXPECT_TRUE(grey);
+}
+
+TEST_F(QtDeviceContextTest, StackedSlantedLinesFillOneBandWithoutGaps)
+{
+    // A beam: one-pixel lines one below the other.
+    for (int j = 0; j < 4; ++j) Dc->Line(10, 20 + j, 60, 10 + j);
+    Drawn();
+    // Inside the band every pixel is fully inked.
+    for (int x = 12; x < 58; ++x) {
+        const double y = 20 + (x + 0.5 - 10) * (10.0 - 20.0) / 50.0;
+        const int top = static_cast<int>(std::ceil(y)), bottom = static_cast<int>(std::floor(y + 4)) - 1;
+        for (int py = top; py <= bottom; ++py) EXPECT_EQ(qGray(Image.pixel(x, py)), 0) << x << "," << py;
+    }
 }
 
 TEST_F(QtDeviceContextTest, ConnectedLinesDrawTheirJointOnce)

@@ -251,7 +251,7 @@ TEST(ItemDrawTest, DottedEighthAndSixteenthGetAStub)
     const int r = st.RecordOf(1);
     const int x = st.RecordX(r);
     DrawGroup(st, 0, TClipRange{0, 100000}, r, x);
-    const int stem2 = st.RecordX(st.RecordOf(2)) + b->GetStemX(st, st.Record(st.RecordOf(2)));
+    const int stem2 = st.RecordX(st.RecordOf(2)) + StemX(*b, st, st.Record(st.RecordOf(2)));
     int stubs = 0;
     for (const auto& c : paint.Lines())
         if (c.Arg(0) == stem2 - fx.U() && c.Arg(2) == stem2) ++stubs;

@@ -160,9 +160,10 @@ TEST_F(SessionPlayTest, PauseAndResumeGoOnWhereThePauseStopped)
     const std::vector<TSent> first = Sent();
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(first[i].Message, whole[i].Message) << i;
-    for (const TQMMidiCaptureRecord& r : Session.CapturedMessages())
+    for (const TQMMidiCaptureRecord& r : Session.CapturedMessages()) {
         if (r.IdealNs < 0)
             EXPECT_TRUE(IsNote(r.Message) || ((r.Message & 0xF0) == 0xB0)) << std::hex << r.Message;
+    }
 
     ASSERT_TRUE(Session.Resume());
     EXPECT_EQ(Session.State(), TSessionState::Playing);
@@ -195,6 +196,31 @@ TEST_F(SessionPlayTest, ListenerHearsStartPositionAndEnd)
     EXPECT_EQ(recorder.Positions.front(), BarTicks);
     for (size_t i = 1; i < recorder.Positions.size(); ++i)
         EXPECT_GE(recorder.Positions[i], recorder.Positions[i - 1]);
+}
+
+TEST_F(SessionPlayTest, AutoRepeatStartsAgainAndOnlyPlayCountsAsARepeat)
+{
+    struct TRecorder : TSessionListener {
+        int Repeats = 0;
+        std::vector<TStopReason> Stops;
+        void SessionRepeating() override { ++Repeats; }
+        void SessionStopped(TStopReason r, const std::string&) override { Stops.push_back(r); }
+    } recorder;
+    Session.SetListener(&recorder);
+    ASSERT_TRUE(Session.Play());
+    ASSERT_TRUE(Session.PlayFrom(BarTicks));
+    EXPECT_EQ(recorder.Repeats, 0) << "a start from a point while playing";
+    ASSERT_TRUE(Session.Play());
+    EXPECT_EQ(recorder.Repeats, 1) << "Play while playing";
+
+    Session.SetAutoRepeat(true);
+    ASSERT_TRUE(RunUntil([&] { return recorder.Repeats == 2 || !Session.IsPlaying(); }));
+    EXPECT_TRUE(Session.IsPlaying());
+    EXPECT_EQ(Session.StartTick(), 0);
+    Session.Stop();
+    Session.SetListener(nullptr);
+    EXPECT_EQ(recorder.Repeats, 2);
+    EXPECT_EQ(recorder.Stops, std::vector<TStopReason>{TStopReason::User});
 }
 
 } // namespace

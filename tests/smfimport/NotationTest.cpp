@@ -55,18 +55,6 @@ std::string NoteNames(TMusicStaff& staff)
     return out;
 }
 
-int CountTokens(const std::string& text, const std::string& token)
-{
-    int count = 0;
-    size_t at = 0;
-    const std::string spaced = " " + text + " ";
-    while ((at = spaced.find(" " + token + " ", at)) != std::string::npos) {
-        ++count;
-        at += token.size() + 1;
-    }
-    return count;
-}
-
 // Ticks of every bar of a staff (between bar lines), to see that bars are full.
 std::vector<int> BarLengths(const TMusicStaff& staff)
 {
@@ -216,8 +204,9 @@ TEST(ImportDrums, OneNeutralStaffWithDrumsOnTheirLines)
     std::vector<std::vector<int>> positions;
     for (int i = 1; i < staff.LastIndex(); ++i) {
         const TNotatedItem* item = staff.ItemAt(i);
-        if (item->GetItemType() == ItemClef)
+        if (item->GetItemType() == ItemClef) {
             EXPECT_EQ(static_cast<const TClefData*>(item)->GetClef(), ClefTreble);
+        }
         if (!item->HasNotes())
             continue;
         std::vector<int> heads;
@@ -233,6 +222,12 @@ TEST(ImportDrums, OneNeutralStaffWithDrumsOnTheirLines)
     const std::vector<std::vector<int>> expected = {{-5, 3}, {-5}, {-5, -1}, {-5}, {-5, 3}, {-5}, {-5, -1}, {-5},
                                                     {-6, 3}, {0}, {2}, {5}};
     EXPECT_EQ(positions, expected);
+    // Stems up for the hands, down where only a foot plays (the foot hi-hat at the end).
+    std::string stems;
+    for (int i = 1; i < staff.LastIndex(); ++i)
+        if (staff.ItemAt(i)->HasNotes())
+            stems += static_cast<const TSongNote*>(staff.ItemAt(i))->GetStem() == StemDown ? 'd' : 'u';
+    EXPECT_EQ(stems, "uuuuuuuuuuud");
     EXPECT_TRUE(TMusicStaff::IsCrossHeadPosition(-5));
     EXPECT_TRUE(TMusicStaff::IsCrossHeadPosition(-6));
     EXPECT_FALSE(TMusicStaff::IsCrossHeadPosition(-1));
@@ -335,6 +330,23 @@ TEST(ImportTriplets, SwingAndEighthTripletsPerBar)
             groups += "-FME"[static_cast<const TSongNote*>(item)->GetTriplet()];
     }
     EXPECT_EQ(groups, "FEFEFEFEFMEFME");
+}
+
+TEST(ImportTriplets, QuarterTripletsOverTwoBeats)
+{
+    TSmfPiece piece;
+    piece.Track("Voice").Line(0, 128, {60, 62, 64}).Note(384, 768, 65).Line(768, 128, {67, 0, 64});
+    auto opened = OpenPiece(piece);
+    ASSERT_TRUE(opened->Score);
+    TMusicStaff& staff = *opened->Score->StaffAt(0);
+    EXPECT_EQ(DescribeStaff(staff), "Gclef T4/4 60:128t 62:128t 64:128t 65:384 | 67:128t r128t 64:128t r384");
+    std::string groups;
+    for (int i = 1; i < staff.LastIndex(); ++i) {
+        const TNotatedItem* item = staff.ItemAt(i);
+        if (item->IsSongNote() && static_cast<const TSongNote*>(item)->GetTriplet() != GroupNone)
+            groups += "-FME"[static_cast<const TSongNote*>(item)->GetTriplet()];
+    }
+    EXPECT_EQ(groups, "FMEFME");
 }
 
 TEST(ImportTriplets, DrumShuffleOnTheTripletGrid)

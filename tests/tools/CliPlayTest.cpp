@@ -84,11 +84,25 @@ TEST_F(CliPlayTest, FromABarOrATickPlaysTheRestOfTheSongAfterTheSettingsInForce)
     }
 }
 
-TEST_F(CliPlayTest, StartPointsOutsideTheSongAreUsageErrors)
+TEST_F(CliPlayTest, BadStartPointsAndSoundOptionsAreRefusedBeforePlay)
 {
-    for (const char* option : {"--from-bar 5", "--from-bar 0", "--from-bar x", "--from-tick -1",
-                               "--from-tick 99999", "--from-bar 2 --from-tick 10"})
-        EXPECT_EQ(RunCli("play " + Song + " --capture " + Dir + "/x.tsv " + option).Exit, 64) << option;
+    struct Case {
+        const char* Option;
+        int Exit;
+    } cases[] = {
+        {"--from-bar 5", 64},     {"--from-bar 0", 64},      {"--from-bar x", 64},
+        {"--from-tick -1", 64},   {"--from-tick 99999", 64}, {"--from-bar 2 --from-tick 10", 64},
+        {"--driver oss", 64},     {"--soundfont /etc/hostname", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RunCli("play " + Song + " --capture " + Dir + "/x.tsv " + c.Option).Exit, c.Exit) << c.Option;
+}
+
+TEST_F(CliPlayTest, DevicesByNameOrNumber)
+{
+    EXPECT_EQ(RunCli("play " + Song + " --device 'QMPlayer Capture'").Exit, 0);
+    EXPECT_EQ(RunCli("play " + Song + " --device 'No Such Device'").Exit, 1);
+    EXPECT_EQ(RunCli("play " + Song + " --device 4000").Exit, 1);
 }
 
 TEST(CliLinks, NoQtButInTheSnapshotHelper)

@@ -19,8 +19,9 @@ const char* const CliUsage =
     "  export-musicxml FILE OUT.musicxml  the score as MusicXML\n"
     "  render FILE OUT.wav [--soundfont PATH] [--rate 44100]  offline WAV\n"
     "  play FILE [--device N|NAME | --capture OUT.tsv] [--list-devices]\n"
-    "       [--from-bar N | --from-tick T]  live play\n"
+    "       [--from-bar N | --from-tick T] [--soundfont PATH] [--driver NAME]  live play\n"
     "  snapshot FILE OUT.png|OUT.svg [--width W] [--height H] [--zoom N] [--at TICKS]\n"
+    "  layout FILE [--width W] [--height H] [--zoom N] [--at TICKS]\n"
     "options:\n"
     "  --help               this text\n"
     "  --version            the program version\n";
@@ -87,12 +88,17 @@ private:
 
 void TCliUi::ShowMessage(const std::string& text, const std::string& caption, TSessionIcon)
 {
-    std::string line = text;
-    for (size_t p = 0; (p = line.find("\n\n", p)) != std::string::npos;)
-        line.replace(p, 2, " ");
-    for (char& c : line)
-        if (c == '\n')
-            c = ' ';
+    // One line: a paragraph break or a line break becomes one blank.
+    std::string line;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n') {
+            line += text[i];
+            continue;
+        }
+        line += ' ';
+        if (i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+    }
     std::fprintf(stderr, "qmplayer-cli: %s: %s\n", caption.c_str(), line.c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -134,10 +135,12 @@ int RunPlay(const std::vector<std::string>& argsIn)
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> options;
     int exitCode = ExitOk;
-    if (!SplitCliArgs(args, {"--device", "--capture", "--from-bar", "--from-tick"}, positional, options, exitCode))
+    if (!SplitCliArgs(args, {"--device", "--capture", "--from-bar", "--from-tick", "--soundfont", "--driver"},
+                      positional, options, exitCode))
         return exitCode;
     std::string device;
     std::string capturePath;
+    TSoundSetup setup;
     long fromBar = 0;
     long fromTick = -1;
     for (const auto& [name, value] : options) {
@@ -151,6 +154,13 @@ int RunPlay(const std::vector<std::string>& argsIn)
         } else if (name == "--from-tick") {
             if (!ParseNumber(value, 0, INT32_MAX, fromTick))
                 return CliUsageError("bad --from-tick '" + value + "' (ticks from 0)");
+        } else if (name == "--soundfont") {
+            setup.SoundFont = value;
+        } else if (name == "--driver") {
+            static const char* const drivers[] = {"auto", "pipewire", "pulseaudio", "alsa", "jack"};
+            if (std::find(std::begin(drivers), std::end(drivers), value) == std::end(drivers))
+                return CliUsageError("bad --driver '" + value + "' (auto, pipewire, pulseaudio, alsa or jack)");
+            setup.Driver = value;
         } else {
             capturePath = value;
         }
@@ -163,15 +173,10 @@ int RunPlay(const std::vector<std::string>& argsIn)
     if (listDevices) {
         TCliUi ui;
         TSongSession session(&ui);
-        TMidiManager& manager = session.Midi();
-        if (!manager.HasLibrary())
+        if (!session.Midi().HasLibrary())
             return ExitOther;
-        const TMidiDeviceList& list = manager.Devices();
-        TMidiOutDeviceCaps caps;
-        const int count = list.OutDeviceCount();
-        for (int id = -1; id < count; ++id)
-            if (list.GetOutDeviceCaps(id, caps))
-                std::printf("%d\t%s\n", id, caps.Name.c_str());
+        for (const TSoundOutputInfo& output : session.ListSoundOutputs(true))
+            std::printf("%d\t%s\n", output.Id, output.Name.c_str());
         return std::fflush(stdout) == 0 ? ExitOk : ExitOther;
     }
     if (positional.size() != 1)
@@ -194,9 +199,14 @@ int RunPlay(const std::vector<std::string>& argsIn)
         startTick = int32_t(fromTick);
     }
 
-    // The port: the mapper, the chosen device, or the capture output.
+    // The port: the built-in synthesizer, the chosen device, or the capture output.
+    setup.Output = device;
+    if (!capturePath.empty())
+        for (const TSoundOutputInfo& output : session.ListSoundOutputs(true))
+            if (output.IsCapture)
+                setup.Output = output.Name;
     std::string reason;
-    if (!session.UseOutput(capturePath.empty() ? device : "0", &reason)) {
+    if (!session.SetSoundSetup(setup, &reason)) {
         std::fprintf(stderr, "qmplayer-cli: %s\n", reason.c_str());
         return ExitOther;
     }

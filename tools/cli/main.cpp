@@ -14,6 +14,7 @@
 #endif
 
 int RunExportMusicXml(const std::vector<std::string>& args);
+int RunLayout(const std::vector<std::string>& args);
 
 namespace {
 
@@ -32,6 +33,7 @@ const TCommand Commands[] = {
     {"play", RunPlay},
     {"snapshot", RunSnapshotHelper},
     {"export-musicxml", RunExportMusicXml},
+    {"layout", RunLayout},
 };
 
 } // namespace

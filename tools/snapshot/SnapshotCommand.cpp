@@ -102,7 +102,10 @@ int RunSnapshot(const std::vector<std::string>& args)
 
     bool written = false;
     if (ext == ".png") {
-        QImage image(size, QImage::Format_RGB32);
+        // At the screen's pixel density (QT_SCALE_FACTOR), drawn sharp.
+        const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+        QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         image.fill(Qt::white);
         {
             QPainter painter(&image);

@@ -130,6 +130,13 @@ QM_MIDILIB_API uint32_t QMFindSoundFont(char* text, uint32_t size);
 /* The audio drivers the synthesizer can use, one name a line, as above. */
 QM_MIDILIB_API uint32_t QMAudioDrivers(char* text, uint32_t size);
 
+/* Raises the calling thread as the sequencer raises its own: SCHED_FIFO at
+ * the priority, else through RealtimeKit. Returns 0 when neither granted it,
+ * 1 directly, 2 through RealtimeKit. */
+QM_MIDILIB_API uint32_t QMMakeThreadRealtime(int32_t priority);
+/* The priority the sequencer asks for its timing thread. */
+#define QM_MIDI_SEQUENCER_PRIORITY 20
+
 /* ---- The offline renderer, driven by the caller. ----
  * The built-in synthesizer renders a song into a 16-bit stereo WAV file on
  * its own sample clock, in the caller's thread: the same blocks always give

@@ -264,7 +264,11 @@ TEST_F(SoundPageTest, DriversShowTheirNamesAndASavedDriverThatIsMissingIsKept)
     page.DriverBox()->setCurrentIndex(1);
     EXPECT_EQ(Stored(page).Driver, "pulseaudio");
 
+    // As the synthesizer lists them: usual ones first, no file writer.
+    Source.Drivers = {"alsa", "file", "jack", "oss", "pulseaudio", "sdl2", "auto"};
     TSoundPage fresh(Source, {});
+    EXPECT_EQ(Items(fresh.DriverBox()),
+              (QStringList{"Automatic", "PulseAudio", "ALSA", "JACK", "OSS", "SDL2"}));
     EXPECT_EQ(fresh.DriverBox()->currentText(), QStringLiteral("Automatic"));
     EXPECT_EQ(Stored(fresh).Driver, "auto");
 }
