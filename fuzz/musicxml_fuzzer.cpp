@@ -21,6 +21,9 @@ const std::string& Dir()
         if (access("/dev/shm", W_OK) != 0)
             std::snprintf(name, sizeof name, "%s", "/tmp/qmfuzz-xmlXXXXXX");
         fuzz::Check(mkdtemp(name) != nullptr);
+        static std::string made;
+        made = name;
+        std::atexit([] { rmdir(made.c_str()); });
         return std::string(name);
     }();
     return dir;

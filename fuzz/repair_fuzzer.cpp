@@ -19,6 +19,9 @@ std::string& Dir()
         if (access("/dev/shm", W_OK) != 0)
             std::snprintf(name, sizeof name, "%s", "/tmp/qmfuzz-repairXXXXXX");
         fuzz::Check(mkdtemp(name) != nullptr);
+        static std::string made;
+        made = name;
+        std::atexit([] { rmdir(made.c_str()); });
         setenv("TMPDIR", name, 1);
         return std::string(name);
     }();
