@@ -129,9 +129,23 @@ void TQMPlayerClient::CmInfo()
     dialog.exec();
 }
 
-void TQMPlayerClient::CmZoomIn() { ScoreView->ZoomBy(2); }
+void TQMPlayerClient::CmZoomIn()
+{
+    ScoreView->ZoomBy(2);
+    RememberZoom();
+}
 
-void TQMPlayerClient::CmZoomOut() { ScoreView->ZoomBy(-2); }
+void TQMPlayerClient::CmZoomOut()
+{
+    ScoreView->ZoomBy(-2);
+    RememberZoom();
+}
+
+void TQMPlayerClient::RememberZoom()
+{
+    if (Session.Score())
+        Zooms.Remember(Session.Path(), ScoreView->Zoom());
+}
 
 void TQMPlayerClient::PostPlay()
 {
@@ -202,6 +216,11 @@ void TQMPlayerClient::MidiNotification(uint32_t value)
 void TQMPlayerClient::SessionSongChanged(TMusicScore* score)
 {
     ScoreView->SetScore(score ? score : App->WelcomeScore());
+    if (score) {
+        const std::string& path = Session.Path();
+        ScoreView->SetZoom(
+            Zooms.ZoomFor(path, score->Zoom, TSongSession::IsMidiFileName(path), ScoreView->ReadableZoom()));
+    }
     ScoreView->HideHiddenGroups();
     ScoreView->EnableCaret(true);
 }

@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/QtMidiNotifyTarget.h"
 #include "session/SongSession.h"
+#include "uikit/ZoomChoice.h"
 
 class QLabel;
 class TMidiFileBuf;
@@ -71,6 +72,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void RememberZoom();
     void SetTextLines();
     void MidiNotification(uint32_t value);
 
@@ -83,6 +85,7 @@ private:
 
     TQMPlayerApp* App;
     TSongSession& Session;
+    TZoomMemory Zooms;   // the user's zoom per file while the program runs
     QLabel* Lines[4] = {};
     TStaticScoreView* ScoreView = nullptr;
     bool PlayPending = false;

@@ -366,7 +366,7 @@ void TQMPlayerFrame::CmExportMusicXml()
 
 void TQMPlayerFrame::CmOptions()
 {
-    TSessionSoundSource source(App->Session());
+    TSessionSoundSource source(App->Session(), App->Sound().OutputOverride());
     TSoundOptions sound = App->Sound().Options();
     TOptionsDialog dialog(this, App->Options(), sound, source);
     if (dialog.exec() == QDialog::Accepted)

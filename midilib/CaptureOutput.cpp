@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <mutex>
 
+#include "RealtimeThread.h"
+
 namespace qmmidi {
 
 namespace {
 
 struct TCaptureLog {
-    std::mutex Mutex;
+    TPiMutex Mutex;   // the sequencer's real-time thread takes it too
     std::vector<TQMMidiCaptureRecord> Records;
     int64_t SongStartNs = 0;
     bool HaveStart = false;
@@ -25,7 +27,7 @@ TCaptureLog& Log()
 TCaptureOutput::TCaptureOutput(uint16_t deviceId) : TOutputDevice(deviceId, QM_MIDI_TECH_CAPTURE)
 {
     TCaptureLog& log = Log();
-    std::lock_guard<std::mutex> lock(log.Mutex);
+    std::lock_guard<TPiMutex> lock(log.Mutex);
     if (!log.HaveStart) {
         log.SongStartNs = MonotonicNs();
         log.HaveStart = true;
@@ -36,7 +38,7 @@ uint16_t TCaptureOutput::Send(uint32_t message, int port, int64_t idealNs)
 {
     const int64_t now = MonotonicNs();
     TCaptureLog& log = Log();
-    std::lock_guard<std::mutex> lock(log.Mutex);
+    std::lock_guard<TPiMutex> lock(log.Mutex);
     if (log.Records.size() >= MaxRecords)
         return QM_MIDI_OK;
     TQMMidiCaptureRecord r{};
@@ -51,7 +53,7 @@ uint16_t TCaptureOutput::Send(uint32_t message, int port, int64_t idealNs)
 void TCaptureOutput::SongStarted(int64_t monoNs)
 {
     TCaptureLog& log = Log();
-    std::lock_guard<std::mutex> lock(log.Mutex);
+    std::lock_guard<TPiMutex> lock(log.Mutex);
     log.SongStartNs = monoNs;
     log.HaveStart = true;
 }
@@ -59,14 +61,14 @@ void TCaptureOutput::SongStarted(int64_t monoNs)
 uint32_t TCaptureOutput::Count()
 {
     TCaptureLog& log = Log();
-    std::lock_guard<std::mutex> lock(log.Mutex);
+    std::lock_guard<TPiMutex> lock(log.Mutex);
     return static_cast<uint32_t>(log.Records.size());
 }
 
 uint32_t TCaptureOutput::Read(uint32_t first, TQMMidiCaptureRecord* records, uint32_t max)
 {
     TCaptureLog& log = Log();
-    std::lock_guard<std::mutex> lock(log.Mutex);
+    std::lock_guard<TPiMutex> lock(log.Mutex);
     if (!records || first >= log.Records.size())
         return 0;
     const uint32_t n = std::min<uint32_t>(max, static_cast<uint32_t>(log.Records.size() - first));
@@ -77,7 +79,7 @@ uint32_t TCaptureOutput::Read(uint32_t first, TQMMidiCaptureRecord* records, uin
 void TCaptureOutput::Clear()
 {
     TCaptureLog& log = Log();
-    std::lock_guard<std::mutex> lock(log.Mutex);
+    std::lock_guard<TPiMutex> lock(log.Mutex);
     log.Records.clear();
     log.Records.shrink_to_fit();
 }

@@ -53,6 +53,7 @@ TOfflineRenderer::~TOfflineRenderer()
 
 bool TOfflineRenderer::Close()
 {
+    std::lock_guard<std::mutex> lock(FileMutex);
     if (!File)
         return ErrorText.empty();
     const bool ok = sf_close(File) == 0;
@@ -71,8 +72,11 @@ bool TOfflineRenderer::Write(int frames)
 {
     if (frames <= 0)
         return true;
-    if (!File)
+    std::lock_guard<std::mutex> lock(FileMutex);
+    if (!File) {
+        ErrorText = "the WAV file " + Path + " was closed while rendering";
         return false;
+    }
     if (sf_writef_short(File, Buffer.data(), frames) != frames) {
         ErrorText = "writing " + Path + " failed: " + sf_strerror(File);
         return false;

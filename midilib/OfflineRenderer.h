@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,7 @@ private:
     TStep Fail(const std::string& text);
 
     std::unique_ptr<TSynthEngine> Engine;
+    std::mutex FileMutex;   // Close may come from another thread while a step writes
     SNDFILE* File = nullptr;
     std::string Path;
     std::string ErrorText;

@@ -59,6 +59,35 @@ bool AskRealtimeKit(int priority)
 
 } // namespace
 
+TPiMutex::TPiMutex()
+{
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_setprotocol(&attr, PTHREAD_PRIO_INHERIT);
+    pthread_mutex_init(&Mutex, &attr);
+    pthread_mutexattr_destroy(&attr);
+}
+
+TPiMutex::~TPiMutex()
+{
+    pthread_mutex_destroy(&Mutex);
+}
+
+void TPiMutex::lock()
+{
+    pthread_mutex_lock(&Mutex);
+}
+
+bool TPiMutex::try_lock()
+{
+    return pthread_mutex_trylock(&Mutex) == 0;
+}
+
+void TPiMutex::unlock()
+{
+    pthread_mutex_unlock(&Mutex);
+}
+
 TRealtimeGrant MakeThreadRealtime(int priority)
 {
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);

@@ -177,7 +177,7 @@ bool TSequencer::IsPlaying()
     }
     // Not playing once the end is in the owner's queue: wait for a post in progress.
     if (told && Poster.load() != std::this_thread::get_id())
-        std::lock_guard<std::mutex> wait(PostMutex);
+        std::lock_guard<TPiMutex> wait(PostMutex);
     return false;
 }
 
@@ -307,7 +307,7 @@ void TSequencer::PostPending(TLock& lock)
     const TQMMidiNotifyTarget target = Target;
     // The end counts from the moment it is told; IsPlaying waits for the
     // post in progress, so that "not playing" never overtakes it.
-    std::unique_lock<std::mutex> posting(PostMutex);
+    std::unique_lock<TPiMutex> posting(PostMutex);
     Poster.store(std::this_thread::get_id());
     if (std::find(values.begin(), values.end(), uint32_t(QM_SEQ_SONG_END)) != values.end())
         Finished = true;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "RealtimeThread.h"
 #include "SongTimeline.h"
 #include "SoundingNotes.h"
 #include "qmmidi/QMMidiLib.h"
@@ -59,7 +60,7 @@ public:
 
 private:
     enum class TMode { Idle, Thread, Audio, Offline };
-    using TLock = std::unique_lock<std::mutex>;
+    using TLock = std::unique_lock<TPiMutex>;
 
     void ThreadMain();
     void OfflineMain();
@@ -77,10 +78,10 @@ private:
     void PostPending(TLock& lock);
     int64_t FrameOf(TScaledTime scaled) const;
 
-    std::mutex Mutex;
-    std::mutex PostMutex;   // held while notifications go out; taken after Mutex
+    TPiMutex Mutex;
+    TPiMutex PostMutex;   // held while notifications go out; taken after Mutex
     std::atomic<std::thread::id> Poster{};
-    std::condition_variable Wake;
+    std::condition_variable_any Wake;
     TMode Mode = TMode::Idle;
     TSongTimeline Timeline;
     TPortList Ports;

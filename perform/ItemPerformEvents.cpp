@@ -11,6 +11,10 @@ thread_local TPerformStage* OpenStage = nullptr;
 // Events still waiting after a release beyond which they move to the heap.
 constexpr size_t FarAfter = 2048;
 
+// Bits below the time and priority of a sort key: an event's place among the due ones.
+constexpr int DueBits = 22;
+constexpr uint64_t DueMask = (uint64_t(1) << DueBits) - 1;
+
 TPerformStage* StageFor(const TMidiFileBuf& events)
 {
     return OpenStage && &OpenStage->Buffer() == &events ? OpenStage : nullptr;
@@ -98,17 +102,32 @@ void TPerformStage::Hold(const TMidiSongEvent& event)
 
 void TPerformStage::Release(int64_t time)
 {
+    // The due events in the order they were performed: those from the heap
+    // came before every event still held.
+    std::vector<THeld> due;
     const auto later = [](const THeld& a, const THeld& b) { return Later(a, b); };
     while (!Far.empty() && Far.front().Event.Time < time) {
         std::pop_heap(Far.begin(), Far.end(), later);
-        Held.push_back(Far.back());
+        due.push_back(Far.back());
         Far.pop_back();
     }
-    const auto due = std::partition(Held.begin(), Held.end(), [time](const THeld& h) { return h.Event.Time < time; });
-    std::sort(Held.begin(), due, [](const THeld& a, const THeld& b) { return Later(b, a); });
-    for (auto it = Held.begin(); it != due; ++it)
-        Events.Add(it->Event);
-    Held.erase(Held.begin(), due);
+    size_t kept = 0;
+    for (const THeld& h : Held) {
+        if (h.Event.Time < time)
+            due.push_back(h);
+        else
+            Held[kept++] = h;
+    }
+    Held.resize(kept);
+    // Song order, equal events in the order performed: the key above the
+    // place in `due` (at most MaxHeld events), sorted as plain numbers.
+    static_assert(MaxHeld <= int64_t(1) << DueBits);
+    std::vector<uint64_t> order(due.size());
+    for (size_t i = 0; i < due.size(); ++i)
+        order[i] = (due[i].Key << DueBits) | i;
+    std::sort(order.begin(), order.end());
+    for (const uint64_t o : order)
+        Events.Add(due[o & DueMask].Event);
     // Many events far ahead (long sweeps) wait in the heap, so that the
     // next windows do not go through them again.
     if (Held.size() > FarAfter) {

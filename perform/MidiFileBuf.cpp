@@ -116,6 +116,15 @@ int32_t TMidiFileBuf::FindTargetBlock(const TMidiSongEvent& event) const
 
 bool TMidiFileBuf::Add(const TMidiSongEvent& event)
 {
+    // Nearly every event comes in song order: behind the last one of the
+    // current block, which still has room.
+    if (CurrentBlock >= 0) {
+        TSingleMidiBuf& last = *Blocks[CurrentBlock];
+        if (!last.IsEmpty() && !last.IsFull() && !last.Last().SortsAfter(event)) {
+            last.Events[last.Count++] = event;
+            return true;
+        }
+    }
     TMidiSongEvent pending = event;
     bool carried = false;
     for (int32_t i = FindTargetBlock(event);; ++i) {

@@ -407,10 +407,13 @@ void TSongSession::Stop(TStopReason reason)
         return;
     std::string why;
     if (Manager) {
+        if (reason == TStopReason::Error) {
+            why = Manager->GetLibrary().LastError();
+            if (why.empty())
+                why = Manager->LastError();
+        }
         Manager->Stop();
         Manager->SetActive(false);
-        if (reason == TStopReason::Error)
-            why = Manager->GetLibrary().LastError();
     }
     PlayOffset = 0;
     SetState(TSessionState::Loaded);
@@ -439,6 +442,10 @@ void TSongSession::OnLibraryNotice(uint32_t value)
             Play();
         else
             Stop(TStopReason::Ended);
+    } else if (value == QM_SEQ_ERROR) {
+        // The library stopped on a failed output; its end notice follows.
+        if (SessionState == TSessionState::Playing)
+            Stop(TStopReason::Error);
     }
 }
 

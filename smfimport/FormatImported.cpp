@@ -199,6 +199,7 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const
         SetDrumStems(staff);
         return;
     }
+    SetTripletStems(staff);
     RenameNotes(staff);
 }
 

@@ -84,21 +84,26 @@ void TSMFImportContext::Begin(int kind, TMusicStaff* staff, int quantum, int bea
     HeldUntil = -1;
     LastMelodyKey = -1;
     TrackKeys.clear();
-    TripletBars.clear();
+    TripletBeats.clear();
     QuarterTripletPairs.clear();
+    CachedBarEnd = -1;
     StaffStarts.clear();
     if (kind == ConductorStaff) {
         SongKeys.clear();
         Meters.clear();
+    }
+    KeyCursor = 0;
+    StartCursor = 0;
+    if (kind == ChannelStaff && track && instructions) {
+        FindTripletBars();
     } else if (kind == ChannelStaff && track) {
-        for (int32_t i = 0; i < track->Events.EventCount(); ++i) {
+        const int32_t count = track->Events.EventCount();
+        for (int32_t i = 0; i < count; ++i) {
             const TMidiSongEvent& e = track->Events.EventAt(i);
             if (e.GetType() == EventKeySignature)
                 TrackKeys.push_back({static_cast<int>(e.Time), FoldKey(e.GetKey())});
         }
     }
-    if (kind == ChannelStaff && track && instructions)
-        FindTripletBars();
 }
 
 void TSMFImportContext::AddMeter(int beats, int power)
@@ -110,10 +115,17 @@ void TSMFImportContext::AddMeter(int beats, int power)
     if (!Meters.empty() && Meters.back().Start == Reached)
         Meters.pop_back();
     Meters.push_back({Reached, bar, power == 2});
+    CachedBarEnd = -1;
 }
 
 void TSMFImportContext::BarAt(int64_t ticks, int64_t& start, int64_t& end, bool& quarterBeats) const
 {
+    if (ticks >= CachedBarStart && ticks < CachedBarEnd) {
+        start = CachedBarStart;
+        end = CachedBarEnd;
+        quarterBeats = CachedQuarterBeats;
+        return;
+    }
     auto after = std::upper_bound(Meters.begin(), Meters.end(), ticks,
                                   [](int64_t t, const TSMFMeter& m) { return t < m.Start; });
     TSMFMeter meter;   // 4/4 from the start until the first signature
@@ -125,15 +137,21 @@ void TSMFImportContext::BarAt(int64_t ticks, int64_t& start, int64_t& end, bool&
     if (after != Meters.end() && after->Start < end)
         end = after->Start;
     quarterBeats = meter.QuarterBeats;
+    if (ticks >= start) {
+        CachedBarStart = start;
+        CachedBarEnd = end;
+        CachedQuarterBeats = quarterBeats;
+    }
 }
 
-bool TSMFImportContext::InTripletBar(int64_t ticks, int64_t& start, int64_t& end) const
+bool TSMFImportContext::InTripletBeat(int64_t ticks, int64_t& start, int64_t& end) const
 {
-    if (TripletBars.empty())
+    if (TripletBeats.empty())
         return false;
     bool quarter = false;
     BarAt(ticks, start, end, quarter);
-    return std::binary_search(TripletBars.begin(), TripletBars.end(), start);
+    const int64_t beat = start + (ticks - start) / TripletBeatTicks * TripletBeatTicks;
+    return std::binary_search(TripletBeats.begin(), TripletBeats.end(), beat);
 }
 
 void TSMFImportContext::FindTripletBars()
@@ -155,6 +173,8 @@ void TSMFImportContext::FindTripletBars()
     TFit fit;
     TPair pair;
     std::vector<int64_t> pairs;
+    // Per beat of the bar: distances of its note starts and ends from both grids.
+    std::vector<std::pair<int64_t, int64_t>> beats;
     auto distance = [](int64_t offset, int grid) {
         const int64_t r = offset % grid;
         return std::min(r, grid - r);
@@ -166,16 +186,38 @@ void TSMFImportContext::FindTripletBars()
     };
     auto close = [&] {
         closePair();
-        if (fit.Start >= 0 && fit.Usable && fit.Triplet < fit.Straight) {
-            TripletBars.push_back(fit.Start);
-            QuarterTripletPairs.insert(QuarterTripletPairs.end(), pairs.begin(), pairs.end());
+        if (fit.Start >= 0 && fit.Usable) {
+            const bool tripletBar = fit.Triplet < fit.Straight;
+            if (tripletBar)
+                for (int64_t p : pairs)
+                    for (int64_t b = (p - fit.Start) / TripletBeatTicks;
+                         b < (p - fit.Start + PairTicks) / TripletBeatTicks; ++b)
+                        beats[size_t(b)].second = -1;
+            // Each beat takes the grid its notes sit on.
+            for (size_t b = 0; b < beats.size(); ++b)
+                if (beats[b].second < beats[b].first)
+                    TripletBeats.push_back(fit.Start + int64_t(b) * TripletBeatTicks);
+            if (tripletBar)
+                QuarterTripletPairs.insert(QuarterTripletPairs.end(), pairs.begin(), pairs.end());
         }
         pairs.clear();
     };
+    auto straightDistance = [&](int64_t offset) {
+        return std::min(distance(offset, 48), distance(offset, 24) + 6);
+    };
     const TMidiFileBuf& events = Track->Events;
-    for (int32_t i = 0; i < events.EventCount(); ++i) {
+    const int32_t count = events.EventCount();
+    const bool percussion = IsPercussion();
+    for (int32_t i = 0; i < count; ++i) {
         const TMidiSongEvent& e = events.EventAt(i);
-        if (!e.IsNoteStart() || !(Instructions->ChannelMask & (1u << e.GetChannel())) || !InKeyRange(e.Data1))
+        if (!e.IsMessage()) {
+            if (e.GetType() == EventKeySignature)
+                TrackKeys.push_back({static_cast<int>(e.Time), FoldKey(e.GetKey())});
+            continue;
+        }
+        const bool isStart = e.IsNoteStart();
+        if (!(isStart || (!percussion && e.IsNoteRelease())) ||
+            !(Instructions->ChannelMask & (1u << e.GetChannel())) || !InKeyRange(e.Data1))
             continue;
         int64_t start = 0, end = 0;
         bool quarter = false;
@@ -183,10 +225,20 @@ void TSMFImportContext::FindTripletBars()
         if (start != fit.Start) {
             close();
             fit = TFit{start, 0, 0, quarter && (end - start) % TripletBeatTicks == 0};
+            beats.assign(fit.Usable ? size_t((end - start) / TripletBeatTicks) : 0, {0, 0});
         }
         const int64_t offset = (e.Time - start) % TripletBeatTicks;
-        fit.Straight += std::min(distance(offset, 48), distance(offset, 24) + 6);
-        fit.Triplet += distance(offset, TripletGrid);
+        const int64_t straight = straightDistance(offset);
+        const int64_t triplet = distance(offset, TripletGrid);
+        if (fit.Usable) {
+            auto& beat = beats[size_t((e.Time - start) / TripletBeatTicks)];
+            beat.first += straight;
+            beat.second += triplet;
+        }
+        if (!isStart)
+            continue;
+        fit.Straight += straight;
+        fit.Triplet += triplet;
         StaffStarts.emplace_back(e.Time, e.Data1);
         // Rounded to the nearest point of the eighth-triplet grid.
         const int64_t inBar = (e.Time - start + TripletGrid / 2) / TripletGrid * TripletGrid;
@@ -216,7 +268,7 @@ int TSMFImportContext::WritePiece(TSongNote& note, int64_t at, int64_t left) con
     int64_t start = 0, end = 0;
     auto clamp = [](int64_t t) { return static_cast<int>(std::min<int64_t>(t, INT32_MAX)); };
     int64_t pair = 0;
-    if (InTripletBar(at, start, end) && InQuarterTriplets(at, pair)) {
+    if (InTripletBeat(at, start, end) && InQuarterTriplets(at, pair)) {
         if (at == pair && left >= PairTicks)
             return SetDurationFromTicks(note, clamp(std::min(left, end - at) / TripletBeatTicks * TripletBeatTicks),
                                         false);
@@ -230,7 +282,7 @@ int TSMFImportContext::WritePiece(TSongNote& note, int64_t at, int64_t left) con
         }
         return SetDurationFromTicks(note, clamp(piece), false);
     }
-    if (InTripletBar(at, start, end)) {
+    if (InTripletBeat(at, start, end)) {
         const int64_t beat = start + (at - start) / TripletBeatTicks * TripletBeatTicks;
         if (at == beat && left >= TripletBeatTicks) {
             // Whole beats in plain values.
@@ -247,9 +299,9 @@ int TSMFImportContext::WritePiece(TSongNote& note, int64_t at, int64_t left) con
         }
         return SetDurationFromTicks(note, clamp(piece), false);
     }
-    // Plain values up to the next triplet bar.
-    auto next = std::upper_bound(TripletBars.begin(), TripletBars.end(), at);
-    if (next != TripletBars.end() && *next - at < left)
+    // Plain values up to the next triplet beat.
+    auto next = std::upper_bound(TripletBeats.begin(), TripletBeats.end(), at);
+    if (next != TripletBeats.end() && *next - at < left)
         left = *next - at;
     return SetDurationFromTicks(note, clamp(left), false);
 }
@@ -257,6 +309,13 @@ int TSMFImportContext::WritePiece(TSongNote& note, int64_t at, int64_t left) con
 int TSMFImportContext::KeyAt(int ticks) const
 {
     const std::vector<TSMFKeyChange>& keys = TrackKeys.empty() ? SongKeys : TrackKeys;
+    // Notes come in time order: step on from the last answer.
+    if (KeyCursor <= keys.size() && (KeyCursor == 0 || keys[KeyCursor - 1].Ticks <= ticks)) {
+        while (KeyCursor < keys.size() && keys[KeyCursor].Ticks <= ticks)
+            ++KeyCursor;
+        if (KeyCursor == keys.size() || keys[KeyCursor].Ticks > ticks)
+            return KeyCursor == 0 ? 0 : keys[KeyCursor - 1].Key;
+    }
     auto after = std::upper_bound(keys.begin(), keys.end(), ticks,
                                   [](int t, const TSMFKeyChange& k) { return t < k.Ticks; });
     return after == keys.begin() ? 0 : std::prev(after)->Key;
@@ -281,8 +340,15 @@ int TSMFImportContext::SpellingKey(int ticks, int key) const
 
 int TSMFImportContext::NextMelodyKey(int ticks) const
 {
-    auto after = std::upper_bound(StaffStarts.begin(), StaffStarts.end(), int64_t(ticks),
-                                  [](int64_t t, const std::pair<int64_t, int>& s) { return t < s.first; });
+    auto after = StaffStarts.begin() + std::ptrdiff_t(std::min(StartCursor, StaffStarts.size()));
+    if (after == StaffStarts.begin() || std::prev(after)->first <= ticks) {
+        while (after != StaffStarts.end() && after->first <= ticks)
+            ++after;
+    } else {
+        after = std::upper_bound(StaffStarts.begin(), StaffStarts.end(), int64_t(ticks),
+                                 [](int64_t t, const std::pair<int64_t, int>& s) { return t < s.first; });
+    }
+    StartCursor = size_t(after - StaffStarts.begin());
     if (after == StaffStarts.end())
         return -1;
     // A chord next is no line.
@@ -313,7 +379,7 @@ bool TSMFImportContext::IsPending(int key) const
 int TSMFImportContext::Quantize(int ticks) const
 {
     int64_t start = 0, end = 0;
-    if (InTripletBar(std::max<int64_t>(ticks, Reached), start, end)) {
+    if (InTripletBeat(std::max<int64_t>(ticks, Reached), start, end)) {
         const int64_t r = std::max<int64_t>(ticks, Reached);
         int64_t pair = 0;
         int64_t q = std::min(end, start + (r - start + TripletGrid / 2) / TripletGrid * TripletGrid);
@@ -437,7 +503,7 @@ void TSMFImportContext::NoteOff(int ticks, int key)
     int64_t target = Quantize(ticks);
     int64_t barStart = 0, barEnd = 0;
     int64_t pair = 0;
-    if (entry->Written == 0 && target <= Reached && InTripletBar(Reached, barStart, barEnd)) {
+    if (entry->Written == 0 && target <= Reached && InTripletBeat(Reached, barStart, barEnd)) {
         target = Reached + (InQuarterTriplets(Reached, pair) ? QuarterTripletTicks : TripletGrid);
     } else if (entry->Written == 0 && target <= Reached) {
         const int64_t m = std::max<int64_t>(NearestTwelve(ticks), Reached);

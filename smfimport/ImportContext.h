@@ -2,6 +2,7 @@
 // written so far and the notes waiting to be written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -66,8 +67,8 @@ public:
     void AddMeter(int beats, int power);
     // The bar around ticks: its start and end.
     void BarAt(int64_t ticks, int64_t& start, int64_t& end, bool& quarterBeats) const;
-    // Whether the bar around ticks is written on the triplet grid (start and end given).
-    bool InTripletBar(int64_t ticks, int64_t& start, int64_t& end) const;
+    // Whether the beat around ticks is written on the triplet grid (its bar's start and end given).
+    bool InTripletBeat(int64_t ticks, int64_t& start, int64_t& end) const;
 
     // The key in force at that time: the track's own keys when it has any,
     // else the conductor's.
@@ -88,9 +89,9 @@ public:
     // Keys of the conductor staff, kept for the staves built after it.
     std::vector<TSMFKeyChange> SongKeys;
     std::vector<TSMFMeter> Meters;
-    // Starts of the bars of the staff being built whose notes fall on a
-    // triplet grid, in order.
-    std::vector<int64_t> TripletBars;
+    // Starts of the beats of the staff being built written on the triplet
+    // grid (in bars whose notes fall on it), in order.
+    std::vector<int64_t> TripletBeats;
     // Starts of the two beats (within triplet bars) written as quarter triplets.
     std::vector<int64_t> QuarterTripletPairs;
     // Keys of the track being built.
@@ -99,6 +100,13 @@ public:
     int LastMelodyKey = -1;   // previous single note, for the direction of a chromatic line
     std::vector<std::pair<int64_t, int>> StaffStarts;   // (time, key) of the staff's note starts
     TSMFPendingNote Pending[MaxPending];
+    // The bar BarAt found last.
+    mutable int64_t CachedBarStart = 0;
+    mutable int64_t CachedBarEnd = -1;
+    mutable bool CachedQuarterBeats = true;
+    // Where KeyAt and NextMelodyKey stopped last.
+    mutable size_t KeyCursor = 0;
+    mutable size_t StartCursor = 0;
     int PendingCount = 0;
     TLongTaskProgress* Progress = nullptr;
 

@@ -22,3 +22,6 @@ void OrderSignatures(TMusicStaff& staff);
 // Drum stems: up for hands, down where only feet play (bass drum, foot
 // hi-hat), per beam group. One audit at the end.
 void SetDrumStems(TMusicStaff& staff);
+// The notes of the triplets of a bar take one stem direction, so that their
+// brackets stand on one side. One audit when anything changed.
+void SetTripletStems(TMusicStaff& staff);

@@ -26,6 +26,8 @@ public:
     // when the set-up cannot be used.
     bool BeforePlay(std::string* reason);
     bool UsesBuiltInSynth() const { return EffectiveOutput().empty(); }
+    // The output named by the caller that this run uses; "" when none.
+    const std::string& OutputOverride() const { return Override; }
 
 private:
     std::string EffectiveOutput() const { return Override.empty() ? Current.Output : Override; }

@@ -5,7 +5,7 @@
 std::vector<TSoundOutputEntry> TSessionSoundSource::ListOutputs(bool includeCapture)
 {
     std::vector<TSoundOutputEntry> outputs;
-    for (const TSoundOutputInfo& info : Session.Midi().ListOutputs(includeCapture))
+    for (const TSoundOutputInfo& info : Session.ListSoundOutputs(includeCapture))
         outputs.push_back({info.Name, info.IsSynth, info.IsCapture});
     return outputs;
 }
@@ -22,5 +22,5 @@ bool ApplySoundOptions(TSongSession& session, const TSoundOptions& sound, std::s
     setup.Driver = sound.Driver;
     setup.BufferFrames = sound.BufferFrames;
     setup.MasterVolumePercent = sound.MasterVolumePercent;
-    return session.Midi().ApplySoundSetup(setup, reason);
+    return session.SetSoundSetup(setup, reason);
 }

@@ -11,14 +11,19 @@ class TSongSession;
 
 class TSessionSoundSource : public TSoundSetupSource {
 public:
-    explicit TSessionSoundSource(TSongSession& session) : Session(session) {}
+    TSessionSoundSource(TSongSession& session, const std::string& outputOverride = {})
+        : Session(session), Override(outputOverride)
+    {
+    }
 
     std::vector<TSoundOutputEntry> ListOutputs(bool includeCapture) override;
     std::string DefaultSoundFont() override;
     std::vector<std::string> AudioDrivers() override;
+    std::string OutputOverride() override { return Override; }
 
 private:
     TSongSession& Session;
+    std::string Override;
 };
 
 // False, with the reason, when the output is not there now (it is kept all

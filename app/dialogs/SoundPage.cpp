@@ -148,6 +148,16 @@ TSoundPage::TSoundPage(TSoundSetupSource& source, const TSoundOptions& options, 
     outputLabel->setBuddy(Outputs);
     top->addRow(outputLabel, outputRow);
     top->addRow(QString(), ShowTestOutputs);
+    OutputNote = new QLabel(this);
+    OutputNote->setWordWrap(true);
+    const std::string override = Source.OutputOverride();
+    OutputNote->setVisible(!override.empty());
+    if (!override.empty()) {
+        OutputNote->setText(QStringLiteral("This run plays on \"%1\", named by QMPLAYER_MIDI_OUTPUT; choosing another "
+                                           "output here replaces it.")
+                                .arg(FromLocal(override)));
+        top->addRow(QString(), OutputNote);
+    }
 
     auto* fontRow = new QHBoxLayout;
     fontRow->addWidget(SoundFont, 1);

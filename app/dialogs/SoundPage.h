@@ -47,6 +47,8 @@ public:
     QLineEdit* SoundFontEdit() const { return SoundFont; }
     QPushButton* BrowseButton() const { return Browse; }
     QLabel* SoundFontNote() const { return FontNote; }
+    // Shown when this run plays on an output named by the environment.
+    QLabel* OverrideNote() const { return OutputNote; }
     QComboBox* DriverBox() const { return Drivers; }
     QComboBox* BufferBox() const { return Buffer; }
     QSlider* VolumeSlider() const { return Volume; }
@@ -83,6 +85,7 @@ private:
     QLineEdit* SoundFont = nullptr;
     QPushButton* Browse = nullptr;
     QLabel* FontNote = nullptr;
+    QLabel* OutputNote = nullptr;
     QComboBox* Drivers = nullptr;
     QComboBox* Buffer = nullptr;
     QSlider* Volume = nullptr;

@@ -21,4 +21,7 @@ public:
     virtual std::string DefaultSoundFont() = 0;
     // "auto" first, then the drivers the synthesizer offers.
     virtual std::vector<std::string> AudioDrivers() = 0;
+    // An output this run uses in place of the saved one (named by the
+    // environment); "" when none.
+    virtual std::string OutputOverride() { return {}; }
 };

@@ -223,4 +223,20 @@ TEST_F(SessionPlayTest, AutoRepeatStartsAgainAndOnlyPlayCountsAsARepeat)
     EXPECT_EQ(recorder.Stops, std::vector<TStopReason>{TStopReason::User});
 }
 
+TEST_F(SessionPlayTest, AnOutputErrorStopsThePlayWithTheLibrarysReasonOnce)
+{
+    struct TRecorder : TSessionListener {
+        std::vector<TStopReason> Stops;
+        void SessionStopped(TStopReason r, const std::string&) override { Stops.push_back(r); }
+    } recorder;
+    Session.SetListener(&recorder);
+    ASSERT_TRUE(Session.Play());
+    Session.OnLibraryNotice(QM_SEQ_ERROR);
+    EXPECT_FALSE(Session.IsPlaying());
+    // The end notice that follows the error changes nothing.
+    Session.OnLibraryNotice(QM_SEQ_SONG_END);
+    Session.SetListener(nullptr);
+    EXPECT_EQ(recorder.Stops, std::vector<TStopReason>{TStopReason::Error});
+}
+
 } // namespace

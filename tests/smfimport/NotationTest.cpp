@@ -349,6 +349,45 @@ TEST(ImportTriplets, QuarterTripletsOverTwoBeats)
     EXPECT_EQ(groups, "FMEFME");
 }
 
+// Stem directions of the triplet notes of each bar: '+' up, '-' down.
+std::string TripletStems(const TMusicStaff& staff)
+{
+    std::string out;
+    for (int i = 1; i < staff.LastIndex(); ++i) {
+        const TNotatedItem* item = staff.ItemAt(i);
+        if (item->GetItemType() == ItemBarLine)
+            out += '|';
+        else if ((item->GetItemType() == ItemNote || item->GetItemType() == ItemChord) &&
+                 static_cast<const TSongNote*>(item)->GetTriplet() != GroupNone)
+            out += static_cast<const TSongNote*>(item)->GetStemSign() > 0 ? '+' : '-';
+    }
+    return out;
+}
+
+TEST(ImportTriplets, StraightBeatsOfATripletBarStayStraight)
+{
+    TSmfPiece piece;
+    // Triplets on beats 2 and 4, an offbeat straight eighth on beat 3.
+    piece.Track("Piano").Note(0, 96, 60).Line(192, 64, {62, 64, 65}).Note(480, 576, 67).Line(576, 64, {69, 71, 72});
+    auto opened = OpenPiece(piece);
+    ASSERT_TRUE(opened->Score);
+    EXPECT_EQ(DescribeStaff(*opened->Score->StaffAt(0)),
+              "Gclef T4/4 60:192 62:64t 64:64t 65:64t r96 67:96 69:64t 71:64t 72:64t");
+}
+
+TEST(ImportTriplets, OneStemSideForTheTripletsOfABar)
+{
+    TSmfPiece piece;
+    // Triplets around the middle line: each beat alone would turn its stems
+    // (and bracket) the other way.
+    piece.Track("Flute").Line(0, 64, {72, 74, 72, 67, 65, 67, 74, 76, 74, 65, 64, 65});
+    auto opened = OpenPiece(piece);
+    ASSERT_TRUE(opened->Score);
+    const std::string stems = TripletStems(*opened->Score->StaffAt(0));
+    ASSERT_EQ(stems.size(), 12u) << stems;
+    EXPECT_TRUE(stems == std::string(12, '+') || stems == std::string(12, '-')) << stems;
+}
+
 TEST(ImportTriplets, DrumShuffleOnTheTripletGrid)
 {
     TSmfPiece piece;

@@ -39,12 +39,14 @@ public:
     }
     std::string DefaultSoundFont() override { return Default; }
     std::vector<std::string> AudioDrivers() override { return Drivers; }
+    std::string OutputOverride() override { return Override; }
 
     std::vector<TSoundOutputEntry> Outputs{{"QMPlayer Synthesizer", true, false},
                                            {"Midi Through Port-0", false, false},
                                            {"QMPlayer Capture", false, true}};
     std::string Default = "/usr/share/sounds/sf2/default-GM.sf2";
     std::vector<std::string> Drivers{"auto", "pipewire", "pulseaudio", "alsa", "jack"};
+    std::string Override;
     int ListCalls = 0;
 };
 
@@ -137,6 +139,19 @@ TEST_F(SoundPageTest, SavedOutputsThatAreGoneOrTestOutputsStayChosen)
     TSoundPage b(Source, capture);
     EXPECT_TRUE(b.ShowTestOutputsBox()->isChecked());
     EXPECT_EQ(b.OutputBox()->currentText(), QStringLiteral("QMPlayer Capture (test output)"));
+}
+
+TEST_F(SoundPageTest, AnOutputNamedByTheEnvironmentIsPointedOut)
+{
+    TSoundPage plain(Source, {});
+    EXPECT_TRUE(plain.OverrideNote()->isHidden());
+    Source.Override = "QMPlayer Capture";
+    TSoundPage page(Source, {});
+    EXPECT_FALSE(page.OverrideNote()->isHidden());
+    EXPECT_TRUE(page.OverrideNote()->text().contains(QStringLiteral("\"QMPlayer Capture\"")));
+    // The page still shows and stores the saved choice.
+    EXPECT_EQ(page.OutputBox()->currentIndex(), 0);
+    EXPECT_EQ(Stored(page).Output, "");
 }
 
 TEST_F(SoundPageTest, SynthesizerFieldsApplyOnlyToTheBuiltInSynthesizer)
