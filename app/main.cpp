@@ -11,12 +11,17 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/CommandLine.h"
 #include "app/PlayerApp.h"
 #include "app/PlayerFrame.h"
 #include "app/QtMidiNotifyTarget.h"
 #include "platform/qt/MusicFontLoader.h"
+
+#ifndef QM_VERSION
+#define QM_VERSION "0.0.0"
+#endif
 
 namespace {
 
@@ -82,6 +87,14 @@ void WriteSnapshot(QWidget* frame, const QString& path)
 
 int main(int argc, char** argv)
 {
+    // Answered without a display.
+    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        if (argv[1][2] == 'v')
+            std::printf("qmplayer %s\n", QM_VERSION);
+        else
+            std::printf("usage: qmplayer [FILE] [/play] [/close] [--snapshot OUT.png] [--quit-after MS]\n");
+        return 0;
+    }
     // Registered before anything else.
     TPlayerEvents::Register();
     QApplication application(argc, argv);

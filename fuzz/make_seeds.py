@@ -36,6 +36,11 @@ for name, data in songs.items():
     (out / f"{name}.bin").write_bytes(data)
     (out / f"{name}-crlf.bin").write_bytes(data[:1] + data[1:].replace(b"\n", b"\r\n"))
 
+out = corpus / "musicxml"
+out.mkdir(exist_ok=True)
+for name, data in songs.items():
+    (out / f"{name}.bin").write_bytes(data)
+
 out = corpus / "smfconvert"
 out.mkdir(exist_ok=True)
 for f in sorted((corpus / "smf").glob("*.bin")):

@@ -15,8 +15,13 @@ namespace {
 std::string& Dir()
 {
     static std::string dir = [] {
-        char name[] = "/tmp/qmfuzz-repairXXXXXX";
+        char name[] = "/dev/shm/qmfuzz-repairXXXXXX";
+        if (access("/dev/shm", W_OK) != 0)
+            std::snprintf(name, sizeof name, "%s", "/tmp/qmfuzz-repairXXXXXX");
         fuzz::Check(mkdtemp(name) != nullptr);
+        static std::string made;
+        made = name;
+        std::atexit([] { rmdir(made.c_str()); });
         setenv("TMPDIR", name, 1);
         return std::string(name);
     }();

@@ -772,7 +772,8 @@ void TWriter::WriteNote(const TSongNote& owner, const TMusicNote* note, const TM
     }
     if (accidental != AccNone && note && !note->HasAttribute(AttrTieIn)) {
         static const char* const Names[] = {"sharp", "flat", "natural", "double-sharp", "flat-flat"};
-        Element("accidental", Names[accidental]);
+        // Codes past the table (6, 7) act as natural.
+        Element("accidental", Names[accidental >= 0 && accidental < 5 ? accidental : AccNatural]);
     }
     if (owner.GetTriplet() != GroupNone) {
         Start("time-modification");
