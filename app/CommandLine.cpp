@@ -53,17 +53,11 @@ TCommandLine Interpret(const QStringList& tokens, bool longForms, bool trimFile)
     return line;
 }
 
-} // namespace
+}   // namespace
 
-TCommandLine TCommandLine::FromArguments(const QStringList& arguments)
-{
-    return Interpret(arguments, true, false);
-}
+TCommandLine TCommandLine::FromArguments(const QStringList& arguments) { return Interpret(arguments, true, false); }
 
-TCommandLine TCommandLine::FromString(const QString& line)
-{
-    return Interpret(Tokenize(line), false, true);
-}
+TCommandLine TCommandLine::FromString(const QString& line) { return Interpret(Tokenize(line), false, true); }
 
 QStringList TCommandLine::Tokenize(const QString& line)
 {

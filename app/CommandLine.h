@@ -6,9 +6,9 @@
 #include <QStringList>
 
 struct TCommandLine {
-    QString File;        // empty: none given
+    QString File;   // empty: none given
     bool Play = false;
-    bool Close = false;  // only together with Play
+    bool Close = false;   // only together with Play
 
     // One token per argument (the program name not included): "/play" and
     // "/close" in any case, "--play" and "--close"; the first other

@@ -10,7 +10,7 @@ class TPlayerSettings;
 
 class TFileHistory {
 public:
-    explicit TFileHistory(const TPlayerSettings* settings) : Settings(settings) {}
+    explicit TFileHistory(const TPlayerSettings* settings) : Settings(settings) { }
 
     void Load();
     void Save() const;

@@ -5,10 +5,10 @@
 
 QStringList TMixerLauncher::Candidates()
 {
-    return {QStringLiteral("pavucontrol"),      QStringLiteral("pavucontrol-qt"),
+    return {QStringLiteral("pavucontrol"),          QStringLiteral("pavucontrol-qt"),
             QStringLiteral("gnome-control-center"), QStringLiteral("kmix"),
             QStringLiteral("mate-volume-control"),  QStringLiteral("xfce4-mixer"),
-            QStringLiteral("alsamixergui"),     QStringLiteral("qasmixer")};
+            QStringLiteral("alsamixergui"),         QStringLiteral("qasmixer")};
 }
 
 QString TMixerLauncher::FindMixer(const QString& searchPath)

@@ -19,7 +19,7 @@ QString Key(const char* section, const char* stem, int n)
     return QString::fromLatin1(section) + u'/' + QString::fromLatin1(stem) + QString::number(n);
 }
 
-} // namespace
+}   // namespace
 
 QString TPlayerSettings::DefaultPath()
 {
@@ -66,8 +66,8 @@ void TPlayerSettings::ReadSound(TSoundOptions& sound) const
     sound.SoundFont = settings.value(Key("Sound", "SoundFont")).toString().trimmed().toLocal8Bit().toStdString();
     const QString driver = settings.value(Key("Sound", "Driver")).toString().trimmed().toLower();
     sound.Driver = driver.isEmpty() ? defaults.Driver : driver.toStdString();
-    sound.BufferFrames = std::clamp(ReadInt("Sound", "BufferFrames", defaults.BufferFrames), 0,
-                                    TSoundOptions::MaxBufferFrames);
+    sound.BufferFrames =
+        std::clamp(ReadInt("Sound", "BufferFrames", defaults.BufferFrames), 0, TSoundOptions::MaxBufferFrames);
     sound.MasterVolumePercent = std::clamp(ReadInt("Sound", "MasterVolume", defaults.MasterVolumePercent),
                                            TSoundOptions::MinVolumePercent, TSoundOptions::MaxVolumePercent);
 }

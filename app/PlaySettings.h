@@ -16,7 +16,7 @@ public:
     // The file in the user's configuration directory.
     static QString DefaultPath();
 
-    explicit TPlayerSettings(const QString& path = DefaultPath()) : Path(path) {}
+    explicit TPlayerSettings(const QString& path = DefaultPath()) : Path(path) { }
 
     const QString& FilePath() const { return Path; }
 

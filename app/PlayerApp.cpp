@@ -20,7 +20,7 @@
 // boxes over the main window, a long import to a progress window.
 class TAppSessionUi : public TSessionUi {
 public:
-    TAppSessionUi(TQMPlayerApp* app, TPlayerMessages* messages) : App(app), Messages(messages) {}
+    TAppSessionUi(TQMPlayerApp* app, TPlayerMessages* messages) : App(app), Messages(messages) { }
     void ShowMessage(const std::string& text, const std::string& caption, TSessionIcon icon) override
     {
         const TPlayerMessages::TIcon icons[] = {TPlayerMessages::NoIcon, TPlayerMessages::Information,
@@ -69,7 +69,7 @@ void CopyField(char* to, size_t size, const char* text)
     to[size - 1] = 0;
 }
 
-} // namespace
+}   // namespace
 
 TQMPlayerApp* TQMPlayerApp::Instance() { return TheApp; }
 

@@ -23,7 +23,7 @@ namespace {
 
 QString Field(const char* text, size_t size) { return AnsiToQString(std::string_view(text, strnlen(text, size))); }
 
-} // namespace
+}   // namespace
 
 TQMPlayerClient::TQMPlayerClient(TQMPlayerApp* app, QWidget* parent)
     : QWidget(parent), App(app), Session(app->Session())
@@ -84,8 +84,8 @@ bool TQMPlayerClient::OpenSong(const QString& path)
     TQMPlayerBusy busy(&App->Status());
     if (Session.IsPlaying())
         CmStop();
-    const bool opened = path.isEmpty() ? Session.OpenScore(App->WelcomeScore())
-                                       : Session.Open(path.toLocal8Bit().toStdString());
+    const bool opened =
+        path.isEmpty() ? Session.OpenScore(App->WelcomeScore()) : Session.Open(path.toLocal8Bit().toStdString());
     if (!opened)
         return false;
     SetTextLines();
@@ -159,9 +159,9 @@ void TQMPlayerClient::CmPlay()
     Session.SetAutoRepeat(App->Options().AutoRepeat);
     std::string reason;
     if (Session.CanPlay() && !App->Sound().BeforePlay(&reason)) {
-        App->Messages().Show(window(), TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()),
-                                                          App->Sound().UsesBuiltInSynth()),
-                             QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
+        App->Messages().Show(
+            window(), TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()), App->Sound().UsesBuiltInSynth()),
+            QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
         return;
     }
     PlayErrorShown = false;

@@ -90,7 +90,7 @@ private:
     TStaticScoreView* ScoreView = nullptr;
     bool PlayPending = false;
     TSessionState ShownState = TSessionState::Empty;
-    bool StartingPlay = false;     // inside a Play or a repeat's new start
+    bool StartingPlay = false;   // inside a Play or a repeat's new start
     bool PlayErrorShown = false;
     TQtMidiNotifyTarget Notify{this};
 };

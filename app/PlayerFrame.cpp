@@ -61,7 +61,7 @@ int HintSplit(const QString& text)
     return lf >= 0 ? lf : int(text.indexOf(u'\t'));
 }
 
-} // namespace
+}   // namespace
 
 QString TQMPlayerFrame::HintText(int id)
 {
@@ -124,7 +124,8 @@ TQMPlayerFrame::TQMPlayerFrame(TQMPlayerApp* app, TQMPlayerClient* client, const
 
     // Window set-up: the status bar as it was left.
     if (!App->Settings().ReadShowStatusBar())
-        QMetaObject::invokeMethod(this, [this] { Action(CmStatusBarId)->trigger(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Action(CmStatusBarId)->trigger(); }, Qt::QueuedConnection);
 }
 
 TQMPlayerFrame::~TQMPlayerFrame() { App->Status().SetShowFunction({}); }
@@ -174,8 +175,7 @@ void TQMPlayerFrame::BuildMenus()
     view->menuAction()->setStatusTip(StatusHint(CmViewMenu));
     QAction* zoomIn = MakeAction(CmZoomInId, QStringLiteral("Zoom &In"), QStringLiteral("zoomin"));
     zoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::ALT | Qt::Key_Plus),
-                          QKeySequence(Qt::KeypadModifier | Qt::Key_Plus),
-                          QKeySequence(Qt::SHIFT | Qt::Key_Plus)});
+                          QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), QKeySequence(Qt::SHIFT | Qt::Key_Plus)});
     connect(zoomIn, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmZoomIn);
     view->addAction(zoomIn);
     QAction* zoomOut = MakeAction(CmZoomOutId, QStringLiteral("Zoom &Out"), QStringLiteral("zoomout"));
@@ -333,8 +333,8 @@ void TQMPlayerFrame::CmOpen()
 void TQMPlayerFrame::CmHistory()
 {
     TFileHistory& history = App->History();
-    TFileHistoryDialog dialog(this, history.Entries(), [&history] { history.Load(); },
-                              [&history] { history.Save(); });
+    TFileHistoryDialog dialog(
+        this, history.Entries(), [&history] { history.Load(); }, [&history] { history.Save(); });
     if (dialog.exec() != QDialog::Accepted)
         return;
     const int index = dialog.SelectedIndex();
@@ -354,9 +354,9 @@ void TQMPlayerFrame::CmExportMusicXml()
     QString name = QString::fromLatin1(score->Title).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("score");
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export MusicXML"),
-                                                      name + QStringLiteral(".musicxml"),
-                                                      QStringLiteral("MusicXML files (*.musicxml *.xml)"));
+    const QString path =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Export MusicXML"), name + QStringLiteral(".musicxml"),
+                                     QStringLiteral("MusicXML files (*.musicxml *.xml)"));
     if (path.isEmpty())
         return;
     std::string error;

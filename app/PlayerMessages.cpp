@@ -15,7 +15,7 @@ QMessageBox::Icon IconOf(TPlayerMessages::TIcon icon)
     }
 }
 
-} // namespace
+}   // namespace
 
 void TPlayerMessages::Show(QWidget* owner, const QString& text, const QString& caption, TIcon icon)
 {

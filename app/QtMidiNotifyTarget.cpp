@@ -8,7 +8,7 @@ namespace {
 QEvent::Type MidiSeqType = QEvent::None;
 QEvent::Type InitType = QEvent::None;
 
-} // namespace
+}   // namespace
 
 void TPlayerEvents::Register()
 {

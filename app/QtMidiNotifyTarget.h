@@ -25,7 +25,7 @@ public:
 // A posted event carrying the library's value (1 next block, 2 song end).
 class TMidiSeqEvent : public QEvent {
 public:
-    explicit TMidiSeqEvent(uint32_t value) : QEvent(TPlayerEvents::MidiSeq()), Value(value) {}
+    explicit TMidiSeqEvent(uint32_t value) : QEvent(TPlayerEvents::MidiSeq()), Value(value) { }
     uint32_t Value;
 };
 
@@ -33,7 +33,7 @@ class TQtMidiNotifyTarget {
 public:
     // Events go to the receiver, which must outlive every play started
     // with this target (the owner stops the library first).
-    explicit TQtMidiNotifyTarget(QObject* receiver) : Receiver(receiver) {}
+    explicit TQtMidiNotifyTarget(QObject* receiver) : Receiver(receiver) { }
 
     TMidiNotifyTarget Target() { return {&TQtMidiNotifyTarget::Post, this}; }
 

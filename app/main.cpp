@@ -83,7 +83,7 @@ void WriteSnapshot(QWidget* frame, const QString& path)
     std::fflush(stdout);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {
@@ -134,7 +134,8 @@ int main(int argc, char** argv)
         const QRect screen = frame->screen() ? frame->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
         const QSize size(std::min(1100, screen.width() * 9 / 10), std::min(760, screen.height() * 9 / 10));
         frame->resize(size);
-        frame->move(screen.x() + (screen.width() - size.width()) / 2, screen.y() + (screen.height() - size.height()) / 2);
+        frame->move(screen.x() + (screen.width() - size.width()) / 2,
+                    screen.y() + (screen.height() - size.height()) / 2);
         frame->show();
 
         // The picture is taken in the quit path itself, so that it always

@@ -45,4 +45,4 @@ void BM_AuditMiddleBar(benchmark::State& state)
 }
 BENCHMARK(BM_AuditMiddleBar)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}   // namespace

@@ -88,7 +88,7 @@ void BM_EventBufferInsertAscending(benchmark::State& state)
     RunInserts(state, input);
 }
 
-}  // namespace
+}   // namespace
 
 BENCHMARK(BM_EventBufferInsertPerformerOrder)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EventBufferInsertPerformerOrderDense)

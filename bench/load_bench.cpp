@@ -44,7 +44,7 @@ const TLargeSongFiles& Files()
 
 long FileSize(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0;
 }
 
@@ -61,15 +61,15 @@ void LoadLargeSong(benchmark::State& state, bool compressed)
     }
     state.counters["items_per_second"] =
         benchmark::Counter(static_cast<double>(files.Items) * state.iterations(), benchmark::Counter::kIsRate);
-    state.counters["bytes_per_second"] = benchmark::Counter(
-        static_cast<double>(FileSize(path)) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["bytes_per_second"] =
+        benchmark::Counter(static_cast<double>(FileSize(path)) * state.iterations(), benchmark::Counter::kIsRate);
     state.counters["file_bytes"] = static_cast<double>(FileSize(path));
 }
 
 void BM_LoadLargeSongPlain(benchmark::State& state) { LoadLargeSong(state, false); }
 void BM_LoadLargeSongCompressed(benchmark::State& state) { LoadLargeSong(state, true); }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_LoadLargeSongPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadLargeSongCompressed)->Unit(benchmark::kMillisecond);

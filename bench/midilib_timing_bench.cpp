@@ -374,7 +374,7 @@ void BM_MidilibSparseCpu(benchmark::State& state)
     state.counters["cpu_percent"] = share;
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_MidilibLatenessIdle)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MidilibLatenessLoaded)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -161,4 +161,4 @@ void BM_PerformLongSweeps(benchmark::State& state)
 }
 BENCHMARK(BM_PerformLongSweeps)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}   // namespace

@@ -35,7 +35,8 @@ QGuiApplication& App()
     static int argc = 1;
     static char name[] = "qmbench";
     static char* argv[] = {name, nullptr};
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     // Kept to the end of the program, like the view that uses it.
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     static bool font = LoadMusicFont();
@@ -77,11 +78,11 @@ TMusicScore* MakeDenseScore()
 // A window without a window: highlights go into the image.
 class TImageHost : public TScoreViewHost {
 public:
-    explicit TImageHost(QImage& image) : Image(image) {}
-    void InvalidateAll() override {}
-    void RepaintNow() override {}
-    void ScrollContents(int) override {}
-    void UpdateScrollBar(bool, int, int) override {}
+    explicit TImageHost(QImage& image) : Image(image) { }
+    void InvalidateAll() override { }
+    void RepaintNow() override { }
+    void ScrollContents(int) override { }
+    void UpdateScrollBar(bool, int, int) override { }
     void DrawOnClient(const std::function<void(TDeviceContext&)>& draw) override
     {
         QPainter p(&Image);
@@ -171,4 +172,4 @@ void BM_PlayHighlightUpdate(benchmark::State& state)
 }
 BENCHMARK(BM_PlayHighlightUpdate)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}   // namespace

@@ -52,7 +52,7 @@ void BM_ImportMidiFile(benchmark::State& state)
     state.SetLabel(std::to_string(bytes.size() / 1024) + " KiB");
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(BM_ImportMidiFile)
     ->Unit(benchmark::kMillisecond)

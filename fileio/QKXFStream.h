@@ -30,13 +30,13 @@ public:
     bool IsOpen() const { return Fd >= 0; }
 
     void PutByte(int byte) override;
-    int GetByte() override;                       // end of file: error flag, 0
-    bool Seek(uint32_t position) override;        // from the start of the file
+    int GetByte() override;                  // end of file: error flag, 0
+    bool Seek(uint32_t position) override;   // from the start of the file
     uint32_t Tell() override;
-    uint32_t Size() override;                     // above 2^31-1: error flag, 0
-    void Flush() override;                        // writes out pending bytes
+    uint32_t Size() override;   // above 2^31-1: error flag, 0
+    void Flush() override;      // writes out pending bytes
     void Write(const void* data, uint32_t length) override;
-    uint32_t Read(void* buffer, uint32_t length) override;  // never sets the error flag
+    uint32_t Read(void* buffer, uint32_t length) override;   // never sets the error flag
 
 private:
     static constexpr uint32_t BufferSize = 65536;

@@ -64,8 +64,7 @@ void TQKXSegRamStream::FreeChain(Segment* first)
     }
 }
 
-TQKXSegRamStream::TQKXSegRamStream(uint16_t segmentSize)
-    : SegSize(segmentSize ? segmentSize : 1)
+TQKXSegRamStream::TQKXSegRamStream(uint16_t segmentSize) : SegSize(segmentSize ? segmentSize : 1)
 {
     Head = NewSegment(SegSize);
     Current = Head;

@@ -11,14 +11,14 @@ public:
     TQKXSizerStream() = default;
 
     void PutByte(int byte) override;
-    int GetByte() override;                    // 0 while below the length
-    bool Seek(uint32_t position) override;     // beyond the length: false, no error
+    int GetByte() override;                  // 0 while below the length
+    bool Seek(uint32_t position) override;   // beyond the length: false, no error
     uint32_t Tell() override { return Position; }
     uint32_t Size() override { return Length; }
-    void Reset() override;                     // rewinds, length 0
+    void Reset() override;   // rewinds, length 0
 
 protected:
-    uint32_t Length = 0;     // highest position ever written
+    uint32_t Length = 0;   // highest position ever written
     uint32_t Position = 0;
 };
 
@@ -31,7 +31,7 @@ public:
     void PutByte(int byte) override;
     int GetByte() override;
     bool Seek(uint32_t position) override;
-    void Reset() override;                     // keeps only the head segment
+    void Reset() override;   // keeps only the head segment
 
     uint16_t SegmentSize() const { return SegSize; }
     int SegmentCount() const;

@@ -34,7 +34,7 @@ uint32_t TQKXStream::Size()
     return 0;
 }
 
-void TQKXStream::Flush() {}
+void TQKXStream::Flush() { }
 
 bool TQKXStream::Rewind()
 {
@@ -95,8 +95,8 @@ uint16_t TQKXStream::ReadShortSlow()
 
 void TQKXStream::WriteLong(uint32_t value)
 {
-    uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
-                    static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    uint8_t b[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value >> 16),
+                    static_cast<uint8_t>(value >> 24)};
     Write(b, 4);
 }
 
@@ -105,16 +105,16 @@ uint32_t TQKXStream::ReadLong()
     if (FastEnd - FastPtr >= 4 && !Error) {
         const uint8_t* b = FastPtr;
         FastPtr += 4;
-        return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-               (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+        return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+            (static_cast<uint32_t>(b[3]) << 24);
     }
     uint8_t b[4];
     if (Read(b, 4) != 4) {
         SetError();
         return 0;
     }
-    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) |
-           (static_cast<uint32_t>(b[2]) << 16) | (static_cast<uint32_t>(b[3]) << 24);
+    return static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
+        (static_cast<uint32_t>(b[3]) << 24);
 }
 
 void TQKXStream::WriteString(const char* text)

@@ -10,17 +10,17 @@ public:
     TQKXStream& operator=(const TQKXStream&) = delete;
 
     // Virtual operations, in slot order.
-    virtual ~TQKXStream();                              // 0
-    virtual void SetError();                            // 1
-    virtual void PutByte(int byte);                     // 2
-    virtual int GetByte();                              // 3: 0..255
-    virtual bool Seek(uint32_t position);               // 4
-    virtual uint32_t Tell();                            // 5
-    virtual uint32_t Size();                            // 6
-    virtual void Flush();                               // 7
-    virtual bool Rewind();                              // 8
-    virtual void Reset();                               // 9
-    virtual void ResetZeroFilled(uint32_t count);       // 10
+    virtual ~TQKXStream();                                   // 0
+    virtual void SetError();                                 // 1
+    virtual void PutByte(int byte);                          // 2
+    virtual int GetByte();                                   // 3: 0..255
+    virtual bool Seek(uint32_t position);                    // 4
+    virtual uint32_t Tell();                                 // 5
+    virtual uint32_t Size();                                 // 6
+    virtual void Flush();                                    // 7
+    virtual bool Rewind();                                   // 8
+    virtual void Reset();                                    // 9
+    virtual void ResetZeroFilled(uint32_t count);            // 10
     virtual void Write(const void* data, uint32_t length);   // 11
     virtual uint32_t Read(void* buffer, uint32_t length);    // 12
 
@@ -30,7 +30,7 @@ public:
     bool ReadBool();
     void WriteShort(int value);
     // ReadShort and ReadLong set the error flag and yield 0 when fewer bytes arrive.
-    uint16_t ReadShort()              // unsigned; callers sign-extend
+    uint16_t ReadShort()   // unsigned; callers sign-extend
     {
         if (FastEnd - FastPtr >= 2 && !Error) {
             uint16_t v = static_cast<uint16_t>(FastPtr[0] | (FastPtr[1] << 8));

@@ -26,9 +26,9 @@ public:
     // a zero byte; the source is left just after the marker.
     static bool IsContainer(TQKXStream& source);
 
-    void PutByte(int byte) override;                   // cannot be written
+    void PutByte(int byte) override;   // cannot be written
     int GetByte() override;
-    bool Seek(uint32_t position) override;             // backwards restarts decoding
+    bool Seek(uint32_t position) override;   // backwards restarts decoding
     uint32_t Tell() override { return Delivered; }
     uint32_t Size() override { return UnknownSize; }
     uint32_t Read(void* buffer, uint32_t length) override;

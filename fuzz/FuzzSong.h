@@ -61,4 +61,4 @@ inline std::unique_ptr<TMusicScore> LoadChecked(const std::vector<uint8_t>& byte
     return score;
 }
 
-}  // namespace fuzz
+}   // namespace fuzz

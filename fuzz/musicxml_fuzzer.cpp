@@ -40,7 +40,7 @@ int FilesIn(const std::string& dir)
     return n;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -16,7 +16,7 @@ TMidiFileBuf& Events()
     return events;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

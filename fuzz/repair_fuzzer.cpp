@@ -86,7 +86,7 @@ bool ModelUntranslate(const std::vector<uint8_t>& in, std::vector<uint8_t>& out)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

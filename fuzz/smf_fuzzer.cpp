@@ -35,7 +35,7 @@ TMidiFileBuf& PlayBuffer()
     return play;
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

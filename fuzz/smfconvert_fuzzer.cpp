@@ -31,7 +31,7 @@ void Check(bool ok)
         std::abort();
 }
 
-} // namespace
+}   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

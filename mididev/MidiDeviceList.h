@@ -18,7 +18,7 @@ class TMidiDeviceList {
 public:
     static constexpr int MapperId = -1;
 
-    explicit TMidiDeviceList(const TMidiLibrary* library) : Library(library) {}
+    explicit TMidiDeviceList(const TMidiLibrary* library) : Library(library) { }
 
     // Number of output devices (the mapper not counted); 0 without a library.
     int OutDeviceCount() const;

@@ -6,13 +6,14 @@
 
 namespace {
 
-template <class F> bool BindOne(void* module, const char* name, F& slot)
+template <class F>
+bool BindOne(void* module, const char* name, F& slot)
 {
     slot = reinterpret_cast<F>(dlsym(module, name));
     return slot != nullptr;
 }
 
-} // namespace
+}   // namespace
 
 std::string ExecutableFolder()
 {
@@ -25,10 +26,7 @@ std::string ExecutableFolder()
     return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
-TMidiLibrary::~TMidiLibrary()
-{
-    Unload();
-}
+TMidiLibrary::~TMidiLibrary() { Unload(); }
 
 bool TMidiLibrary::Load(const std::string& fileName)
 {
@@ -55,18 +53,17 @@ bool TMidiLibrary::Bind()
 {
     void* m = Module;
     const bool all = BindOne(m, "AllocInst", Fn.AllocInst) && BindOne(m, "DeallocInst", Fn.DeallocInst) &&
-                     BindOne(m, "QMmidiOutOpen", Fn.OutOpen) && BindOne(m, "QMmidiOutClose", Fn.OutClose) &&
-                     BindOne(m, "QMmidiOutShortMsg", Fn.OutShortMsg) && BindOne(m, "QMmidiOutReset", Fn.OutReset) &&
-                     BindOne(m, "QMmidiOutCachePatches", Fn.OutCachePatches) &&
-                     BindOne(m, "QMmidiOutCacheDrumPatches", Fn.OutCacheDrumPatches) &&
-                     BindOne(m, "QMmidiOutGetID", Fn.OutGetID) && BindOne(m, "QMmidiInOpen", Fn.InOpen) &&
-                     BindOne(m, "QMmidiInClose", Fn.InClose) && BindOne(m, "QMmidiInStart", Fn.InStart) &&
-                     BindOne(m, "QMmidiInStop", Fn.InStop) && BindOne(m, "QMmidiInReset", Fn.InReset) &&
-                     BindOne(m, "QMmidiInGetID", Fn.InGetID) && BindOne(m, "IsPlaying", Fn.IsPlaying) &&
-                     BindOne(m, "GetSPP", Fn.GetSPP) && BindOne(m, "Play", Fn.Play) && BindOne(m, "Load", Fn.Load) &&
-                     BindOne(m, "Stop", Fn.Stop) && BindOne(m, "IsRecording", Fn.IsRecording) &&
-                     BindOne(m, "SetRecording", Fn.SetRecording) && BindOne(m, "GetRecorded", Fn.GetRecorded) &&
-                     BindOne(m, "SetEchoWindow", Fn.SetEchoWindow) && BindOne(m, "SetEcho", Fn.SetEcho);
+        BindOne(m, "QMmidiOutOpen", Fn.OutOpen) && BindOne(m, "QMmidiOutClose", Fn.OutClose) &&
+        BindOne(m, "QMmidiOutShortMsg", Fn.OutShortMsg) && BindOne(m, "QMmidiOutReset", Fn.OutReset) &&
+        BindOne(m, "QMmidiOutCachePatches", Fn.OutCachePatches) &&
+        BindOne(m, "QMmidiOutCacheDrumPatches", Fn.OutCacheDrumPatches) && BindOne(m, "QMmidiOutGetID", Fn.OutGetID) &&
+        BindOne(m, "QMmidiInOpen", Fn.InOpen) && BindOne(m, "QMmidiInClose", Fn.InClose) &&
+        BindOne(m, "QMmidiInStart", Fn.InStart) && BindOne(m, "QMmidiInStop", Fn.InStop) &&
+        BindOne(m, "QMmidiInReset", Fn.InReset) && BindOne(m, "QMmidiInGetID", Fn.InGetID) &&
+        BindOne(m, "IsPlaying", Fn.IsPlaying) && BindOne(m, "GetSPP", Fn.GetSPP) && BindOne(m, "Play", Fn.Play) &&
+        BindOne(m, "Load", Fn.Load) && BindOne(m, "Stop", Fn.Stop) && BindOne(m, "IsRecording", Fn.IsRecording) &&
+        BindOne(m, "SetRecording", Fn.SetRecording) && BindOne(m, "GetRecorded", Fn.GetRecorded) &&
+        BindOne(m, "SetEchoWindow", Fn.SetEchoWindow) && BindOne(m, "SetEcho", Fn.SetEcho);
     if (!all)
         return false;
     BindOne(m, "QMmidiOutGetNumDevs", Ext.OutGetNumDevs);

@@ -35,7 +35,7 @@ private:
     TUserMessages* Messages;
 };
 
-} // namespace
+}   // namespace
 
 TMidiManager::TMidiManager(TUserMessages* messages, const std::string& libraryName) : Messages(messages)
 {
@@ -182,7 +182,7 @@ void TMidiManager::SetActive(bool on)
         if (!OutDevices[i].Open(static_cast<uint16_t>(id))) {
             const std::string why = Library.LastError();
             LastErrorText = std::string("the MIDI output '") + OutPortNames[i] + "' could not be opened" +
-                            (why.empty() ? std::string() : ": " + why);
+                (why.empty() ? std::string() : ": " + why);
         }
     }
     EchoOff();
@@ -323,7 +323,7 @@ namespace {
 // A soundfont file is a RIFF file of form "sfbk".
 bool LooksLikeSoundFont(const std::string& path, std::string& why)
 {
-    struct stat st {};
+    struct stat st { };
     if (stat(path.c_str(), &st) != 0) {
         why = "the soundfont " + path + " does not exist";
         return false;
@@ -343,7 +343,7 @@ bool LooksLikeSoundFont(const std::string& path, std::string& why)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool TMidiManager::ApplySoundSetup(const TSoundSetup& setup, std::string* reason)
 {

@@ -29,8 +29,7 @@ public:
 
     // Loads the library (by file name, or a path when it holds a '/'); a
     // missing or unusable library is reported once through messages.
-    explicit TMidiManager(TUserMessages* messages = nullptr,
-                          const std::string& libraryName = QM_MIDILIB_FILE_NAME);
+    explicit TMidiManager(TUserMessages* messages = nullptr, const std::string& libraryName = QM_MIDILIB_FILE_NAME);
     ~TMidiManager();
     TMidiManager(const TMidiManager&) = delete;
     TMidiManager& operator=(const TMidiManager&) = delete;

@@ -25,9 +25,8 @@ TOfflineRenderResult RenderToWav(const TMidiFileBuf& events, const TOfflineRende
         result.Error = "the MIDI utility library cannot render offline";
         return result;
     }
-    TQMRenderer* renderer = lib.RenderOpen(request.WavPath.c_str(),
-                                           request.SoundFont.empty() ? nullptr : request.SoundFont.c_str(),
-                                           request.SampleRate);
+    TQMRenderer* renderer = lib.RenderOpen(
+        request.WavPath.c_str(), request.SoundFont.empty() ? nullptr : request.SoundFont.c_str(), request.SampleRate);
     if (!renderer) {
         result.Error = library.LastError();
         if (result.Error.empty())

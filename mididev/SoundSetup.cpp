@@ -7,7 +7,8 @@
 namespace {
 
 // A text answer of the library: the export fills text and returns its full length.
-template <class F> std::string LibraryText(F fn)
+template <class F>
+std::string LibraryText(F fn)
 {
     if (!fn)
         return {};
@@ -21,7 +22,7 @@ template <class F> std::string LibraryText(F fn)
     return text;
 }
 
-} // namespace
+}   // namespace
 
 std::string FindDefaultSoundFont()
 {

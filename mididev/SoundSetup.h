@@ -6,11 +6,11 @@
 #include <vector>
 
 struct TSoundSetup {
-    std::string Output;            // "" = built-in synthesizer; else a device name or its number as text
-    std::string SoundFont;         // "" = default GM soundfont
-    std::string Driver = "auto";   // auto|pipewire|pulseaudio|alsa|jack
-    int BufferFrames = 0;          // 0 = the driver's default
-    int MasterVolumePercent = 100; // 0..200
+    std::string Output;              // "" = built-in synthesizer; else a device name or its number as text
+    std::string SoundFont;           // "" = default GM soundfont
+    std::string Driver = "auto";     // auto|pipewire|pulseaudio|alsa|jack
+    int BufferFrames = 0;            // 0 = the driver's default
+    int MasterVolumePercent = 100;   // 0..200
 };
 
 struct TSoundOutputInfo {

@@ -41,7 +41,7 @@ snd_seq_t* OpenSeq(int mode)
     return seq;
 }
 
-} // namespace
+}   // namespace
 
 std::vector<TAlsaPortInfo> ListAlsaPorts()
 {
@@ -84,7 +84,7 @@ std::vector<TAlsaPortInfo> ListAlsaPorts()
     return ports;
 }
 
-TAlsaSeqOutput::TAlsaSeqOutput(uint16_t deviceId) : TOutputDevice(deviceId, QM_MIDI_TECH_PORT) {}
+TAlsaSeqOutput::TAlsaSeqOutput(uint16_t deviceId) : TOutputDevice(deviceId, QM_MIDI_TECH_PORT) { }
 
 TAlsaSeqOutput::~TAlsaSeqOutput()
 {
@@ -92,8 +92,7 @@ TAlsaSeqOutput::~TAlsaSeqOutput()
         snd_seq_close(Seq);
 }
 
-std::unique_ptr<TAlsaSeqOutput> TAlsaSeqOutput::Open(uint16_t deviceId, const TAlsaPortInfo& target,
-                                                     std::string& error)
+std::unique_ptr<TAlsaSeqOutput> TAlsaSeqOutput::Open(uint16_t deviceId, const TAlsaPortInfo& target, std::string& error)
 {
     std::unique_ptr<TAlsaSeqOutput> out(new TAlsaSeqOutput(deviceId));
     out->Seq = OpenSeq(SND_SEQ_OPEN_OUTPUT);
@@ -104,8 +103,9 @@ std::unique_ptr<TAlsaSeqOutput> TAlsaSeqOutput::Open(uint16_t deviceId, const TA
     out->Name = target.Name;
     out->DestClient = target.Client;
     out->DestPort = target.Port;
-    out->OwnPort = snd_seq_create_simple_port(out->Seq, "QMPlayer out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
-                                              SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    out->OwnPort =
+        snd_seq_create_simple_port(out->Seq, "QMPlayer out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+                                   SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
     if (out->OwnPort < 0) {
         error = std::string("cannot create an ALSA sequencer port: ") + snd_strerror(out->OwnPort);
         return nullptr;
@@ -150,4 +150,4 @@ uint16_t TAlsaSeqOutput::Send(uint32_t message, int port, int64_t idealNs)
     return QM_MIDI_OK;
 }
 
-} // namespace qmmidi
+}   // namespace qmmidi

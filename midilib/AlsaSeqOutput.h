@@ -39,4 +39,4 @@ private:
     int DestPort = 0;
 };
 
-} // namespace qmmidi
+}   // namespace qmmidi

@@ -63,7 +63,7 @@ std::shared_ptr<TOutputDevice> OpenOffline(const TOpenRequest& request, std::str
     return std::make_shared<TOfflineOutput>(std::move(renderer));
 }
 
-} // namespace
+}   // namespace
 
 const std::vector<TBackendDef>& Backends()
 {
@@ -98,4 +98,4 @@ std::vector<TDeviceEntry> ListDevices()
     return devices;
 }
 
-} // namespace qmmidi
+}   // namespace qmmidi

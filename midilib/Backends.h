@@ -18,7 +18,7 @@ struct TBackendDef;
 struct TDeviceEntry {
     std::string Name;   // at most 31 characters, unique in the list
     const TBackendDef* Backend = nullptr;
-    int Client = 0;     // the backend's own address of the device
+    int Client = 0;   // the backend's own address of the device
     int Port = 0;
 };
 
@@ -46,4 +46,4 @@ const TBackendDef* FindBackend(const std::string& name);
 // The numbered devices of every backend in table order.
 std::vector<TDeviceEntry> ListDevices();
 
-} // namespace qmmidi
+}   // namespace qmmidi

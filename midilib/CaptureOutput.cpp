@@ -22,7 +22,7 @@ TCaptureLog& Log()
     return log;
 }
 
-} // namespace
+}   // namespace
 
 TCaptureOutput::TCaptureOutput(uint16_t deviceId) : TOutputDevice(deviceId, QM_MIDI_TECH_CAPTURE)
 {
@@ -84,4 +84,4 @@ void TCaptureOutput::Clear()
     log.Records.shrink_to_fit();
 }
 
-} // namespace qmmidi
+}   // namespace qmmidi

@@ -26,4 +26,4 @@ public:
     static void Clear();
 };
 
-} // namespace qmmidi
+}   // namespace qmmidi

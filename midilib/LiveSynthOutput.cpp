@@ -29,7 +29,7 @@ const char* const DriverOrder[] = {"pipewire", "pulseaudio", "alsa", "sdl2", "os
 // FluidSynth's own default gain, the 100 % of the master volume.
 constexpr double DefaultGain = 0.2;
 
-} // namespace
+}   // namespace
 
 std::shared_ptr<TLiveSynth> TLiveSynth::Acquire(std::string& error)
 {
@@ -164,8 +164,7 @@ int TLiveSynth::AudioCallback(void* data, int len, int nfx, float* fx[], int nou
 
 TSynthOutput::TSynthOutput(uint16_t deviceId, std::shared_ptr<TLiveSynth> synth)
     : TOutputDevice(deviceId, QM_MIDI_TECH_SYNTH), Synth(std::move(synth))
-{
-}
+{ }
 
 uint16_t TSynthOutput::Send(uint32_t message, int port, int64_t idealNs)
 {
@@ -173,4 +172,4 @@ uint16_t TSynthOutput::Send(uint32_t message, int port, int64_t idealNs)
     return QM_MIDI_OK;
 }
 
-} // namespace qmmidi
+}   // namespace qmmidi

@@ -49,8 +49,8 @@ private:
 
     std::unique_ptr<TSynthEngine> SynthEngine;
     fluid_audio_driver_t* Driver = nullptr;
-    std::mutex RenderMutex;            // held while a period renders
-    TSequencer* Client = nullptr;      // under RenderMutex
+    std::mutex RenderMutex;         // held while a period renders
+    TSequencer* Client = nullptr;   // under RenderMutex
     std::atomic<int64_t> PeriodStart{0};
     std::atomic<int64_t> PeriodEnd{0};
     std::atomic<int64_t> PeriodMonoNs{0};
@@ -67,4 +67,4 @@ private:
     std::shared_ptr<TLiveSynth> Synth;
 };
 
-} // namespace qmmidi
+}   // namespace qmmidi

@@ -87,7 +87,7 @@ TRegistry& Registry()
     return *registry;
 }
 
-} // namespace
+}   // namespace
 
 void SetLastError(const std::string& text)
 {
@@ -101,7 +101,7 @@ std::string GetLastErrorText()
     return LastError;
 }
 
-} // namespace qmmidi
+}   // namespace qmmidi
 
 using namespace qmmidi;
 
@@ -262,10 +262,7 @@ uint16_t QMmidiInStart(TQMMidiHandle handle) { return QM_MIDI_INVALID_HANDLE; }
 uint16_t QMmidiInStop(TQMMidiHandle handle) { return QM_MIDI_INVALID_HANDLE; }
 uint16_t QMmidiInReset(TQMMidiHandle handle) { return QM_MIDI_INVALID_HANDLE; }
 
-uint16_t QMmidiInGetID(TQMMidiHandle handle, uint16_t* deviceId)
-{
-    return QM_MIDI_INVALID_HANDLE;
-}
+uint16_t QMmidiInGetID(TQMMidiHandle handle, uint16_t* deviceId) { return QM_MIDI_INVALID_HANDLE; }
 
 uint32_t IsPlaying(TQMMidiInstance* instance)
 {
@@ -305,10 +302,10 @@ void Stop(TQMMidiInstance* instance)
 }
 
 uint32_t IsRecording(TQMMidiInstance* instance) { return 0; }
-void SetRecording(TQMMidiInstance* instance, uint32_t on) {}
+void SetRecording(TQMMidiInstance* instance, uint32_t on) { }
 uint32_t GetRecorded(TQMMidiInstance* instance, TQMMidiBlockRecord* block) { return 0; }
-void SetEchoWindow(TQMMidiInstance* instance, const TQMMidiNotifyTarget* target) {}
-void SetEcho(TQMMidiInstance* instance, TQMMidiHandle handle, uint16_t channel) {}
+void SetEchoWindow(TQMMidiInstance* instance, const TQMMidiNotifyTarget* target) { }
+void SetEcho(TQMMidiInstance* instance, TQMMidiHandle handle, uint16_t channel) { }
 
 uint16_t QMmidiOutGetNumDevs(void)
 {
@@ -410,12 +407,9 @@ uint32_t CopyText(const std::string& e, char* text, uint32_t size)
     return static_cast<uint32_t>(e.size());
 }
 
-} // namespace
+}   // namespace
 
-uint32_t QMFindSoundFont(char* text, uint32_t size)
-{
-    return CopyText(TSynthEngine::FindSoundFont(""), text, size);
-}
+uint32_t QMFindSoundFont(char* text, uint32_t size) { return CopyText(TSynthEngine::FindSoundFont(""), text, size); }
 
 uint32_t QMAudioDrivers(char* text, uint32_t size)
 {
@@ -480,10 +474,7 @@ int32_t QMRenderStep(TQMRenderer* renderer)
     return QM_RENDER_FAILED;
 }
 
-uint64_t QMRenderFrames(const TQMRenderer* renderer)
-{
-    return renderer ? renderer->Renderer->FramesWritten() : 0;
-}
+uint64_t QMRenderFrames(const TQMRenderer* renderer) { return renderer ? renderer->Renderer->FramesWritten() : 0; }
 
 void QMRenderStop(TQMRenderer* renderer)
 {
@@ -502,4 +493,4 @@ uint32_t QMRenderClose(TQMRenderer* renderer)
     return ok ? 1 : 0;
 }
 
-} // extern "C"
+}   // extern "C"

@@ -18,8 +18,7 @@ public:
 
     explicit TOfflineOutput(std::unique_ptr<TOfflineRenderer> renderer)
         : TOutputDevice(DeviceIdOffline, QM_MIDI_TECH_OFFLINE), Render(std::move(renderer))
-    {
-    }
+    { }
     uint16_t Send(uint32_t message, int port, int64_t idealNs) override
     {
         Render->Send(message);
@@ -32,4 +31,4 @@ private:
     std::unique_ptr<TOfflineRenderer> Render;
 };
 
-} // namespace qmmidi
+}   // namespace qmmidi

@@ -15,7 +15,7 @@ constexpr int64_t MaxTailSeconds = 10;
 constexpr int64_t ReverbTailMs = 300;
 constexpr int64_t StopTailMs = 100;
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<TOfflineRenderer> TOfflineRenderer::Open(const std::string& wavPath, const std::string& soundFont,
                                                          uint32_t sampleRate, std::string& error)
@@ -46,10 +46,7 @@ std::unique_ptr<TOfflineRenderer> TOfflineRenderer::Open(const std::string& wavP
     return r;
 }
 
-TOfflineRenderer::~TOfflineRenderer()
-{
-    Close();
-}
+TOfflineRenderer::~TOfflineRenderer() { Close(); }
 
 bool TOfflineRenderer::Close()
 {
@@ -63,10 +60,7 @@ bool TOfflineRenderer::Close()
     return ok && ErrorText.empty();
 }
 
-void TOfflineRenderer::Send(uint32_t message)
-{
-    Engine->Apply(message);
-}
+void TOfflineRenderer::Send(uint32_t message) { Engine->Apply(message); }
 
 bool TOfflineRenderer::Write(int frames)
 {
@@ -216,4 +210,4 @@ void TOfflineRenderer::Stop()
     Close();
 }
 
-} // namespace qmmidi
+}   // namespace qmmidi

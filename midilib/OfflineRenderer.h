@@ -76,4 +76,4 @@ private:
     int64_t QuietUntil = -1;
 };
 
-} // namespace qmmidi
+}   // namespace qmmidi

@@ -26,7 +26,7 @@ public:
 
 class TOutputDevice {
 public:
-    explicit TOutputDevice(uint16_t deviceId, int technology) : DeviceId(deviceId), Technology(technology) {}
+    explicit TOutputDevice(uint16_t deviceId, int technology) : DeviceId(deviceId), Technology(technology) { }
     virtual ~TOutputDevice() = default;
     TOutputDevice(const TOutputDevice&) = delete;
     TOutputDevice& operator=(const TOutputDevice&) = delete;
@@ -42,9 +42,9 @@ public:
     // The offline renderer behind this output, if it is one.
     virtual TOfflineRenderer* Renderer() { return nullptr; }
     // Told at each song start (monotonic nanoseconds).
-    virtual void SongStarted(int64_t monoNs) {}
+    virtual void SongStarted(int64_t monoNs) { }
     // The handle is closed: complete what the output writes.
-    virtual void Close() {}
+    virtual void Close() { }
 
     const uint16_t DeviceId;
     const int Technology;
@@ -57,4 +57,4 @@ int64_t MonotonicNs();
 void SetLastError(const std::string& text);
 std::string GetLastErrorText();
 
-} // namespace qmmidi
+}   // namespace qmmidi

@@ -49,15 +49,15 @@ bool AskRealtimeKit(int priority)
         const uint32_t prio = static_cast<uint32_t>(std::min<int32_t>(priority, maxPriority));
         sd_bus_error_free(&error);
         error = SD_BUS_ERROR_NULL;
-        ok = sd_bus_call_method(bus, RtkitService, RtkitPath, RtkitService, "MakeThreadRealtime", &error, nullptr,
-                                "tu", tid, prio) >= 0;
+        ok = sd_bus_call_method(bus, RtkitService, RtkitPath, RtkitService, "MakeThreadRealtime", &error, nullptr, "tu",
+                                tid, prio) >= 0;
     }
     sd_bus_error_free(&error);
     sd_bus_flush_close_unref(bus);
     return ok;
 }
 
-} // namespace
+}   // namespace
 
 TPiMutex::TPiMutex()
 {
@@ -68,25 +68,13 @@ TPiMutex::TPiMutex()
     pthread_mutexattr_destroy(&attr);
 }
 
-TPiMutex::~TPiMutex()
-{
-    pthread_mutex_destroy(&Mutex);
-}
+TPiMutex::~TPiMutex() { pthread_mutex_destroy(&Mutex); }
 
-void TPiMutex::lock()
-{
-    pthread_mutex_lock(&Mutex);
-}
+void TPiMutex::lock() { pthread_mutex_lock(&Mutex); }
 
-bool TPiMutex::try_lock()
-{
-    return pthread_mutex_trylock(&Mutex) == 0;
-}
+bool TPiMutex::try_lock() { return pthread_mutex_trylock(&Mutex) == 0; }
 
-void TPiMutex::unlock()
-{
-    pthread_mutex_unlock(&Mutex);
-}
+void TPiMutex::unlock() { pthread_mutex_unlock(&Mutex); }
 
 TRealtimeGrant MakeThreadRealtime(int priority)
 {
@@ -105,4 +93,4 @@ TRealtimeGrant MakeThreadRealtime(int priority)
     return TRealtimeGrant::None;
 }
 
-} // namespace qmmidi
+}   // namespace qmmidi

@@ -28,4 +28,4 @@ enum class TRealtimeGrant { None, Direct, RealtimeKit };
 // Raises the calling thread; tightens its timer slack in any case.
 TRealtimeGrant MakeThreadRealtime(int priority);
 
-} // namespace qmmidi
+}   // namespace qmmidi

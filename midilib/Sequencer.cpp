@@ -17,12 +17,9 @@ std::chrono::steady_clock::time_point ToTimePoint(int64_t ns)
     return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(ns));
 }
 
-} // namespace
+}   // namespace
 
-TSequencer::~TSequencer()
-{
-    Stop();
-}
+TSequencer::~TSequencer() { Stop(); }
 
 bool TSequencer::Play(const TQMMidiNotifyTarget* target, const TPortList& ports, const TQMMidiBlockRecord* block)
 {
@@ -97,15 +94,9 @@ bool TSequencer::Play(const TQMMidiNotifyTarget* target, const TPortList& ports,
     return true;
 }
 
-bool TSequencer::QueueComplete() const
-{
-    return Renderer ? Renderer->BlocksComplete() : Timeline.BlocksComplete();
-}
+bool TSequencer::QueueComplete() const { return Renderer ? Renderer->BlocksComplete() : Timeline.BlocksComplete(); }
 
-int64_t TSequencer::QueueRemaining() const
-{
-    return Renderer ? Renderer->Remaining() : Timeline.Remaining();
-}
+int64_t TSequencer::QueueRemaining() const { return Renderer ? Renderer->Remaining() : Timeline.Remaining(); }
 
 void TSequencer::Load(const TQMMidiBlockRecord* block)
 {
@@ -181,10 +172,7 @@ bool TSequencer::IsPlaying()
     return false;
 }
 
-int64_t TSequencer::FrameOf(TScaledTime scaled) const
-{
-    return StartFrame + FrameOfScaled(scaled, SampleRate);
-}
+int64_t TSequencer::FrameOf(TScaledTime scaled) const { return StartFrame + FrameOfScaled(scaled, SampleRate); }
 
 int32_t TSequencer::GetSPP()
 {
@@ -461,4 +449,4 @@ void TSequencer::OfflineMain()
     PostPending(lock);
 }
 
-} // namespace qmmidi
+}   // namespace qmmidi

@@ -91,7 +91,7 @@ private:
     std::thread Worker;
     std::shared_ptr<TOutputDevice> Master;   // the output whose clock drives the song
     TAudioClock* Clock = nullptr;
-    TOfflineRenderer* Renderer = nullptr;   // used by the offline worker alone while it runs
+    TOfflineRenderer* Renderer = nullptr;                     // used by the offline worker alone while it runs
     std::vector<std::unique_ptr<TQMMidiBlockRecord>> Inbox;   // blocks for the worker; null the end
     std::atomic<int32_t> OfflinePosition{0};
     std::atomic<bool> StopRequested{false};
@@ -108,4 +108,4 @@ private:
     int32_t LastSPP = 0;
 };
 
-} // namespace qmmidi
+}   // namespace qmmidi

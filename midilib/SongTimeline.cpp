@@ -7,17 +7,11 @@ namespace qmmidi {
 
 namespace {
 
-TScaledTime TicksToScaled(int64_t ticks, uint32_t us)
-{
-    return static_cast<TScaledTime>(ticks) * us * 1000;
-}
+TScaledTime TicksToScaled(int64_t ticks, uint32_t us) { return static_cast<TScaledTime>(ticks) * us * 1000; }
 
-} // namespace
+}   // namespace
 
-TSongTimeline::TSongTimeline()
-{
-    Reset();
-}
+TSongTimeline::TSongTimeline() { Reset(); }
 
 void TSongTimeline::Reset()
 {
@@ -159,10 +153,7 @@ void TSongTimeline::Pop()
     TakeFront();
 }
 
-TScaledTime TSongTimeline::EndScaled() const
-{
-    return std::max(LastScaled, Segments.back().Scaled);
-}
+TScaledTime TSongTimeline::EndScaled() const { return std::max(LastScaled, Segments.back().Scaled); }
 
 int32_t TSongTimeline::TickAt(TScaledTime scaled) const
 {
@@ -182,4 +173,4 @@ int32_t TSongTimeline::TickAt(TScaledTime scaled) const
     return static_cast<int32_t>(std::clamp<int64_t>(tick, INT32_MIN, INT32_MAX));
 }
 
-} // namespace qmmidi
+}   // namespace qmmidi

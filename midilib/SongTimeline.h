@@ -65,7 +65,7 @@ private:
         TScaledTime Scaled = 0;   // start
         int32_t Tick = 0;         // start
         uint32_t TempoUs = DefaultTempoUs;
-        bool Pause = false;       // the clock stands still for the whole segment
+        bool Pause = false;   // the clock stands still for the whole segment
     };
     static constexpr size_t MaxSegments = 1024;
 
@@ -76,14 +76,14 @@ private:
     void PushSegment(const TSegment& s);
 
     std::deque<std::unique_ptr<TQMMidiBlockRecord>> Blocks;
-    int FrontIndex = 0;             // next event in Blocks.front()
+    int FrontIndex = 0;   // next event in Blocks.front()
     int64_t RemainingEvents = 0;
     bool Complete = false;
-    std::deque<TSegment> Segments;  // recent tempo map, never empty
-    TScaledTime LastScaled = 0;     // time of the last event taken
+    std::deque<TSegment> Segments;   // recent tempo map, never empty
+    TScaledTime LastScaled = 0;      // time of the last event taken
     int32_t LastTick = 0;
     bool HavePeeked = false;
     TTimedMessage Peeked;
 };
 
-} // namespace qmmidi
+}   // namespace qmmidi

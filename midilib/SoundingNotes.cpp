@@ -72,4 +72,4 @@ bool TSoundingNotes::AnySounding() const
     return false;
 }
 
-} // namespace qmmidi
+}   // namespace qmmidi

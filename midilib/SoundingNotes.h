@@ -31,4 +31,4 @@ private:
     std::array<uint16_t, QM_MIDI_OUT_PORTS> Used{};
 };
 
-} // namespace qmmidi
+}   // namespace qmmidi

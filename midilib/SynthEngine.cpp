@@ -30,11 +30,11 @@ void InstallQuietLog()
 
 bool IsFile(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-} // namespace
+}   // namespace
 
 int64_t FrameOfScaled(__int128 scaled, double sampleRate)
 {
@@ -50,14 +50,10 @@ std::string TSynthEngine::FindSoundFont(const std::string& preferred)
     if (!preferred.empty())
         return IsFile(preferred) ? preferred : std::string();
     static const char* const places[] = {
-        "/usr/share/sounds/sf2/default-GM.sf2",
-        "/usr/share/sounds/sf3/default-GM.sf3",
-        "/usr/share/sounds/sf2/FluidR3_GM.sf2",
-        "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3",
-        "/usr/share/sounds/sf3/MuseScore_General.sf3",
-        "/usr/share/sounds/sf2/TimGM6mb.sf2",
-        "/usr/share/sounds/sf2/FluidR3_GS.sf2",
-        "/usr/share/soundfonts/default.sf2",
+        "/usr/share/sounds/sf2/default-GM.sf2",        "/usr/share/sounds/sf3/default-GM.sf3",
+        "/usr/share/sounds/sf2/FluidR3_GM.sf2",        "/usr/share/sounds/sf3/FluidR3Mono_GM.sf3",
+        "/usr/share/sounds/sf3/MuseScore_General.sf3", "/usr/share/sounds/sf2/TimGM6mb.sf2",
+        "/usr/share/sounds/sf2/FluidR3_GS.sf2",        "/usr/share/soundfonts/default.sf2",
         "/usr/share/soundfonts/FluidR3_GM.sf2",
     };
     for (const char* p : places)
@@ -80,8 +76,8 @@ std::vector<std::string> TSynthEngine::AudioDrivers()
     return names;
 }
 
-std::unique_ptr<TSynthEngine> TSynthEngine::Create(const std::string& soundFont, double sampleRate,
-                                                    std::string& error, int cores)
+std::unique_ptr<TSynthEngine> TSynthEngine::Create(const std::string& soundFont, double sampleRate, std::string& error,
+                                                   int cores)
 {
     InstallQuietLog();
     std::unique_ptr<TSynthEngine> engine(new TSynthEngine());
@@ -167,9 +163,6 @@ void TSynthEngine::Silence()
     fluid_synth_chorus_on(Synth, -1, 0);
 }
 
-int TSynthEngine::ActiveVoices() const
-{
-    return fluid_synth_get_active_voice_count(Synth);
-}
+int TSynthEngine::ActiveVoices() const { return fluid_synth_get_active_voice_count(Synth); }
 
-} // namespace qmmidi
+}   // namespace qmmidi

@@ -65,4 +65,4 @@ private:
 // Frame (from the song start) of a song time in nanoseconds x 192.
 int64_t FrameOfScaled(__int128 scaled, double sampleRate);
 
-} // namespace qmmidi
+}   // namespace qmmidi

@@ -19,7 +19,7 @@ void RestoreNotation(TMidiPlayState& state, const TMidiPlayState& saved)
 
 constexpr int AuditMode = 1;
 
-} // namespace
+}   // namespace
 
 TAuditWork& AuditWork()
 {
@@ -68,10 +68,7 @@ bool TAuditNtnIdx::GetTimeSignature(int& beats, int& exponent) const
     return true;
 }
 
-bool TAuditNtnIdx::GroupOpen(bool grace, int kind) const
-{
-    return kind >= 0 && kind < 2 && Open[grace ? 1 : 0][kind];
-}
+bool TAuditNtnIdx::GroupOpen(bool grace, int kind) const { return kind >= 0 && kind < 2 && Open[grace ? 1 : 0][kind]; }
 
 void TAuditNtnIdx::ApplyCurrent()
 {

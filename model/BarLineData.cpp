@@ -4,10 +4,7 @@
 #include "model/ItemNames.h"
 #include "model/NameList.h"
 
-TBarLineData::TBarLineData(int kind, int repeatCount)
-{
-    SetKind(kind, repeatCount);
-}
+TBarLineData::TBarLineData(int kind, int repeatCount) { SetKind(kind, repeatCount); }
 
 TBarLineData::TBarLineData(TQKXStream& in, int version)
 {

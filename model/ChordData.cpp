@@ -30,12 +30,11 @@ int OppositeStem(int stem)
 
 constexpr unsigned DotBits = (1u << AttrDotted) | (1u << AttrDoubleDotted);
 
-} // namespace
+}   // namespace
 
 TChordData::TChordData() { Members.reserve(4); }
 
-TChordData::TChordData(TQKXStream& in, int version)
-    : TMusicNote(in, version)
+TChordData::TChordData(TQKXStream& in, int version) : TMusicNote(in, version)
 {
     Members.reserve(4);
     if (version <= 15)
@@ -224,10 +223,10 @@ void TChordData::UpdateNoteheadLayout()
     SetNoteheadShifted(false);
     const size_t n = Members.size();
 
-    if (HasSplitStems() && n == 2 && Members[0]->GetPosition() == Members[1]->GetPosition()
-        && Members[0]->GetDuration() != DurWhole
-        && (!HasMixedDurations() || (Members[0]->GetDuration() > 1 && Members[1]->GetDuration() > 1))
-        && !HasAttribute(AttrGrace)) {
+    if (HasSplitStems() && n == 2 && Members[0]->GetPosition() == Members[1]->GetPosition() &&
+        Members[0]->GetDuration() != DurWhole &&
+        (!HasMixedDurations() || (Members[0]->GetDuration() > 1 && Members[1]->GetDuration() > 1)) &&
+        !HasAttribute(AttrGrace)) {
         // Two voices in unison share one head.
         Members[0]->SetNoteheadShifted(false);
         Members[1]->SetNoteheadShifted(false);
@@ -246,8 +245,8 @@ void TChordData::UpdateNoteheadLayout()
         TMusicNote* m = Members[i];
         if (m->GetStemSign() == 1) {
             m->SetNoteheadShifted(false);
-            if (i + 1 < n && Members[i + 1]->GetStemSign() == 1
-                && Members[i + 1]->GetPosition() == m->GetPosition() - 1) {
+            if (i + 1 < n && Members[i + 1]->GetStemSign() == 1 &&
+                Members[i + 1]->GetPosition() == m->GetPosition() - 1) {
                 Members[i + 1]->SetNoteheadShifted(true);
                 i += 2;
                 continue;
@@ -261,8 +260,8 @@ void TChordData::UpdateNoteheadLayout()
         TMusicNote* m = Members[i];
         if (m->GetStemSign() == -1) {
             m->SetNoteheadShifted(adjacent);
-            if (i >= 1 && Members[i - 1]->GetStemSign() == -1
-                && Members[i - 1]->GetPosition() == m->GetPosition() + 1) {
+            if (i >= 1 && Members[i - 1]->GetStemSign() == -1 &&
+                Members[i - 1]->GetPosition() == m->GetPosition() + 1) {
                 Members[i - 1]->SetNoteheadShifted(false);
                 k -= 2;
                 continue;
@@ -457,8 +456,8 @@ bool TChordData::AddChordNote(TMusicNote* note)
         const int t = Members[i]->GetPosition();
         if (sN == StemDefault)
             sN = dLo == dHi ? (a > o ? StemDown : StemUp) : (dN == dLo ? StemDown : StemUp);
-        const bool accept = lo->GetStem() != sN ? (hi->GetStem() != sN || (a <= o && dHi == dN))
-                                                : (a >= t && dLo == dN);
+        const bool accept =
+            lo->GetStem() != sN ? (hi->GetStem() != sN || (a <= o && dHi == dN)) : (a >= t && dLo == dN);
         if (!accept)
             return false;
         note->SetAttribute(AttrChordMember);

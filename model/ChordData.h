@@ -9,8 +9,8 @@
 
 class TChordData : public TMusicNote {
 public:
-    TChordData();                                // no members
-    TChordData(TQKXStream& in, int version);     // header byte, chord record and members
+    TChordData();                              // no members
+    TChordData(TQKXStream& in, int version);   // header byte, chord record and members
     ~TChordData() override;
 
     int GetItemType() const override { return ItemChord; }

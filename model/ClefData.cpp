@@ -18,10 +18,7 @@ TClefData::TClefData(TQKXStream& in, int version)
         OctaveShift = static_cast<uint8_t>(in.ReadShort() & 0xFF);
 }
 
-void TClefData::SetClef(int clef)
-{
-    Clef = static_cast<uint8_t>(clef >= 0 && clef <= 3 ? clef : ClefTreble);
-}
+void TClefData::SetClef(int clef) { Clef = static_cast<uint8_t>(clef >= 0 && clef <= 3 ? clef : ClefTreble); }
 
 const char* TClefData::GetClefName() const { return NameListLookup(ClefNames, Clef); }
 const char* TClefData::GetOctaveShiftName() const { return NameListLookup(OctaveShiftNames, OctaveShift); }

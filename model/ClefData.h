@@ -18,7 +18,7 @@ public:
     int GetBottomPosition() const override { return 6; }
 
     int GetClef() const { return Clef; }
-    void SetClef(int clef);                 // outside 0..3 gives treble
+    void SetClef(int clef);   // outside 0..3 gives treble
     int GetOctaveShift() const { return OctaveShift; }
     void SetOctaveShift(int shift) { OctaveShift = static_cast<uint8_t>(shift); }
     const char* GetClefName() const;

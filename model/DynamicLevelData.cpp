@@ -46,10 +46,7 @@ TDynamicLevelData::TDynamicLevelData(TQKXStream& in, int version)
     Volume = static_cast<uint8_t>(in.ReadShort() & 0xFF);
 }
 
-void TDynamicLevelData::SetLevel(int level)
-{
-    Level = static_cast<uint8_t>(level >= 0 && level <= 7 ? level : 0);
-}
+void TDynamicLevelData::SetLevel(int level) { Level = static_cast<uint8_t>(level >= 0 && level <= 7 ? level : 0); }
 
 const char* TDynamicLevelData::GetLevelName() const { return NameListLookup(DynamicLevelNames, Level); }
 const char* TDynamicLevelData::GetDisplayText() const { return NameListLookup(DynamicLevelDisplay, Level); }

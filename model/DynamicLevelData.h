@@ -16,7 +16,7 @@ public:
     int GetItemType() const override { return ItemDynamic; }
 
     int GetLevel() const { return Level; }
-    void SetLevel(int level);        // outside 0..7 gives level 0
+    void SetLevel(int level);   // outside 0..7 gives level 0
     const char* GetLevelName() const;
     // "ppp" .. "fff".
     const char* GetDisplayText() const;

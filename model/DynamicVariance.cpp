@@ -4,7 +4,7 @@
 #include "model/ItemNames.h"
 #include "model/NameList.h"
 
-TDynamicVariance::TDynamicVariance(int kind) : Kind(static_cast<uint8_t>(kind)) {}
+TDynamicVariance::TDynamicVariance(int kind) : Kind(static_cast<uint8_t>(kind)) { }
 
 TDynamicVariance::TDynamicVariance(TQKXStream& in, int version)
 {

@@ -4,10 +4,7 @@
 #include "model/ItemNames.h"
 #include "model/NameList.h"
 
-TFlowDirection::TFlowDirection(int kind)
-{
-    SetKind(kind);
-}
+TFlowDirection::TFlowDirection(int kind) { SetKind(kind); }
 
 TFlowDirection::TFlowDirection(TQKXStream& in, int version)
 {
@@ -27,9 +24,6 @@ TFlowDirection::TFlowDirection(TQKXStream& in, int version)
     SetKind(kind);
 }
 
-void TFlowDirection::SetKind(int kind)
-{
-    Kind = kind >= 0 && kind <= 9 ? kind : FlowCoda;
-}
+void TFlowDirection::SetKind(int kind) { Kind = kind >= 0 && kind <= 9 ? kind : FlowCoda; }
 
 const char* TFlowDirection::GetKindName() const { return NameListLookup(FlowDirectionNames, Kind); }

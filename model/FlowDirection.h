@@ -25,7 +25,7 @@ public:
     int DefaultVisibility() const override { return VisOnTopStaff; }
 
     int GetKind() const { return Kind; }
-    void SetKind(int kind);           // outside 0..9 gives "Coda"
+    void SetKind(int kind);   // outside 0..9 gives "Coda"
     const char* GetKindName() const;
 
 private:

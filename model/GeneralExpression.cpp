@@ -35,10 +35,7 @@ const char* TNtnGeneralExpression::GetJustificationName() const
     return NameListLookup(JustificationNames, Justification);
 }
 
-const char* TNtnGeneralExpression::GetPlacementName() const
-{
-    return NameListLookup(PlacementNames, Placement);
-}
+const char* TNtnGeneralExpression::GetPlacementName() const { return NameListLookup(PlacementNames, Placement); }
 
 void TNtnGeneralExpression::ReadText(TQKXStream& in, TQMMemoryBlock& text)
 {

@@ -36,10 +36,7 @@ void TGenericControl::SetMode(int mode)
     Mode = static_cast<uint8_t>(mode == ControlLinearSweep ? mode : ControlAbsolute);
 }
 
-void TGenericControl::SetBase(int code)
-{
-    BaseCode = static_cast<uint8_t>(code >= 0 && code <= 7 ? code : 0);
-}
+void TGenericControl::SetBase(int code) { BaseCode = static_cast<uint8_t>(code >= 0 && code <= 7 ? code : 0); }
 
 const TGenericControl::TControlPoint& TGenericControl::GetPoint(int index) const
 {
@@ -61,7 +58,4 @@ const char* TGenericControl::GetControllerName() const { return NameListLookup(C
 const char* TGenericControl::GetModeName() const { return NameListLookup(ControlModeNames, Mode); }
 const char* TGenericControl::GetDisplayText() const { return NameListLookup(ControllerShortNames, Controller); }
 
-std::string TGenericControl::GetLabel() const
-{
-    return std::string("{mpc:") + GetDisplayText() + "}";
-}
+std::string TGenericControl::GetLabel() const { return std::string("{mpc:") + GetDisplayText() + "}"; }

@@ -20,8 +20,8 @@ public:
         uint16_t Value = 0;
     };
 
-    explicit TGenericControl(int controller = ControlVolume, int mode = ControlAbsolute,
-                             int baseCode = 2, int step = 0);
+    explicit TGenericControl(int controller = ControlVolume, int mode = ControlAbsolute, int baseCode = 2,
+                             int step = 0);
     TGenericControl(TQKXStream& in, int version);
 
     int GetItemType() const override { return ItemControl; }
@@ -30,10 +30,10 @@ public:
     int GetController() const { return Controller; }
     void SetController(int controller);   // outside 0..17 gives "Tempo"
     int GetMode() const { return Mode; }
-    void SetMode(int mode);               // outside 0..1 gives "Absolute"
+    void SetMode(int mode);   // outside 0..1 gives "Absolute"
     // Delay unit code: one unit is 768 >> code ticks.
     int GetBase() const { return BaseCode; }
-    void SetBase(int code);               // outside 0..7 gives 0
+    void SetBase(int code);   // outside 0..7 gives 0
     int GetUnitTicks() const { return 768 >> BaseCode; }
     int GetStep() const { return Step; }
     void SetStep(int step) { Step = static_cast<int16_t>(step); }

@@ -47,7 +47,7 @@ TNotatedItem* MakeItem(int type, TQKXStream& in, int version)
     }
 }
 
-} // namespace
+}   // namespace
 
 TNotatedItem* ReadItem(int version, TQKXStream& in)
 {

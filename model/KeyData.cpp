@@ -18,12 +18,9 @@ constexpr int KeyBySharps[8] = {0, 9, 3, 11, 5, 13, 7, 1};
 constexpr int KeyByFlats[8] = {0, 6, 12, 4, 10, 2, 8, 14};
 constexpr int KeyBySemitone[12] = {0, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13};
 
-}  // namespace
+}   // namespace
 
-TKeyData::TKeyData(unsigned sharps, unsigned flats)
-{
-    SetKey(sharps, flats);
-}
+TKeyData::TKeyData(unsigned sharps, unsigned flats) { SetKey(sharps, flats); }
 
 TKeyData::TKeyData(TQKXStream& in, int version)
 {
@@ -57,15 +54,9 @@ void TKeyData::SetSignedKey(int count)
         Flats |= static_cast<uint16_t>(1u << FlatOrderLetters[i]);
 }
 
-int TKeyData::GetSignedKey() const
-{
-    return SignedKeyCount(Sharps, Flats);
-}
+int TKeyData::GetSignedKey() const { return SignedKeyCount(Sharps, Flats); }
 
-void TKeyData::SetClefInForce(int clef)
-{
-    ClefInForce = static_cast<uint8_t>(clef >= 0 && clef <= 3 ? clef : 0);
-}
+void TKeyData::SetClefInForce(int clef) { ClefInForce = static_cast<uint8_t>(clef >= 0 && clef <= 3 ? clef : 0); }
 
 void TKeyData::SetCancelled(unsigned sharps, unsigned flats)
 {

@@ -48,9 +48,9 @@ public:
 
 protected:
     // The text or the count changed.
-    virtual void Changed() {}
+    virtual void Changed() { }
     // The task asks whether to go on; may call RequestCancel.
-    virtual void Poll() {}
+    virtual void Poll() { }
 
 private:
     std::string Text;
@@ -60,7 +60,4 @@ private:
 };
 
 // Cancelling through a progress that may be absent.
-inline bool IsCancelRequested(TLongTaskProgress* progress)
-{
-    return progress && progress->IsCancelRequested();
-}
+inline bool IsCancelRequested(TLongTaskProgress* progress) { return progress && progress->IsCancelRequested(); }

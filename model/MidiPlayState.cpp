@@ -24,7 +24,7 @@ bool ValidTiePosition(int position)
     return bit >= 0 && bit < TMidiPlayState::TieSetBits;
 }
 
-} // namespace
+}   // namespace
 
 int CountKeySharps(unsigned sharpsMask) { return CountLeading(sharpsMask, SharpOrder); }
 

@@ -7,7 +7,7 @@
 class TMidiPlayState {
 public:
     static constexpr int TiePositionBias = 100;   // bit = position + 100
-    static constexpr int TieSetBits = 224;         // positions -100..123
+    static constexpr int TieSetBits = 224;        // positions -100..123
 
     std::bitset<TieSetBits> UpTies;
     std::bitset<TieSetBits> DownTies;

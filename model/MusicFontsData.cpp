@@ -6,10 +6,7 @@
 #include "model/ItemNames.h"
 #include "model/NameList.h"
 
-const char* FontStyleName(int index)
-{
-    return NameListLookup(TextFontNames, index);
-}
+const char* FontStyleName(int index) { return NameListLookup(TextFontNames, index); }
 
 void TFontSpec::Set(const char* face, int pointSize, uint8_t style, uint8_t charSet)
 {

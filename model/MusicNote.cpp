@@ -33,7 +33,7 @@ int Alteration(const TMidiPlayState& state, int letter, int accidental)
 // Accidental codes from the lowest to the highest alteration.
 constexpr int SpellingOrder[5] = {AccDoubleFlat, AccFlat, AccNatural, AccSharp, AccDoubleSharp};
 
-} // namespace
+}   // namespace
 
 TMusicNote::TMusicNote() = default;
 
@@ -80,10 +80,7 @@ TMusicNote* TMusicNote::FindNoteAt(int position) const
     return position == Position ? const_cast<TMusicNote*>(this) : nullptr;
 }
 
-int TMusicNote::GetLetter(const TMidiPlayState& state) const
-{
-    return PositionLetter(state.Clef, Position);
-}
+int TMusicNote::GetLetter(const TMidiPlayState& state) const { return PositionLetter(state.Clef, Position); }
 
 int TMusicNote::GetOctave(const TMidiPlayState& state) const
 {

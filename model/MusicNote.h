@@ -8,8 +8,8 @@
 
 class TMusicNote : public TSongNote {
 public:
-    TMusicNote();                                // quarter, position 0, no accidental
-    TMusicNote(TQKXStream& in, int version);     // header byte and note record
+    TMusicNote();                              // quarter, position 0, no accidental
+    TMusicNote(TQKXStream& in, int version);   // header byte and note record
 
     int GetItemType() const override { return ItemNote; }
     void AuditItem(TMidiPlayState& state, TMusicStaff& staff, int index) override;
@@ -31,8 +31,8 @@ public:
     bool DefaultTakesSyllable() const override;
 
     // Virtual operations added by notes, in slot order.
-    virtual TMusicNote* GetLowestNote() const { return const_cast<TMusicNote*>(this); }   // 44
-    virtual TMusicNote* GetHighestNote() const { return const_cast<TMusicNote*>(this); }  // 45
+    virtual TMusicNote* GetLowestNote() const { return const_cast<TMusicNote*>(this); }    // 44
+    virtual TMusicNote* GetHighestNote() const { return const_cast<TMusicNote*>(this); }   // 45
     virtual int GetFlagCount() const;                                                      // 46
     virtual bool HasOwnStem() const;                                                       // 47
 

@@ -22,7 +22,7 @@ TScoreInfoTexts MakeDefaultTexts()
     return texts;
 }
 
-} // namespace
+}   // namespace
 
 const TScoreInfoTexts& DefaultScoreInfoTexts()
 {
@@ -30,12 +30,9 @@ const TScoreInfoTexts& DefaultScoreInfoTexts()
     return texts;
 }
 
-TMusicScore::TMusicScore() : TMusicScore(DefaultScoreInfoTexts()) {}
+TMusicScore::TMusicScore() : TMusicScore(DefaultScoreInfoTexts()) { }
 
-TMusicScore::TMusicScore(const TScoreInfoTexts& texts) : TScoreInfoTexts(texts)
-{
-    ShownStaves.Set(0, true);
-}
+TMusicScore::TMusicScore(const TScoreInfoTexts& texts) : TScoreInfoTexts(texts) { ShownStaves.Set(0, true); }
 
 TMusicScore::~TMusicScore()
 {

@@ -61,9 +61,9 @@ public:
 
     TQMBoolArray ShownStaves{ShownStaffBits};
     std::unique_ptr<TMusicFontsData> Fonts = std::make_unique<TMusicFontsData>();   // owned, never none
-    int MeasureNumberStyle = 0;     // 0 none, 1 plain, 2 circled, 3 boxed
+    int MeasureNumberStyle = 0;   // 0 none, 1 plain, 2 circled, 3 boxed
     int MeasureNumberStart = 1;
-    int MeasureNumberInterval = 0;  // 0: only at the start of each system
+    int MeasureNumberInterval = 0;   // 0: only at the start of each system
     float Margins[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     int Zoom = 8;
     int ShowStaffNames = 0;

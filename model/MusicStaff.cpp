@@ -123,10 +123,7 @@ int TMusicStaff::NextItemOfType(int index, int type, int step) const
     return n;
 }
 
-int TMusicStaff::NextBarLine(int index, int step) const
-{
-    return NextItemOfType(index, ItemBarLine, step);
-}
+int TMusicStaff::NextBarLine(int index, int step) const { return NextItemOfType(index, ItemBarLine, step); }
 
 int TMusicStaff::NextSongNote(int index, int step) const
 {
@@ -192,7 +189,7 @@ int TMusicStaff::TicksAtIndex(int target, int index, int ticks) const
 int TMusicStaff::CountItemsOfType(int type) const
 {
     return int(std::count_if(Items.begin(), Items.end(),
-        [type](const TNotatedItem* item) { return item->GetItemType() == type; }));
+                             [type](const TNotatedItem* item) { return item->GetItemType() == type; }));
 }
 
 int TMusicStaff::DynamicVelocity(int level)

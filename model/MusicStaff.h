@@ -86,8 +86,8 @@ public:
     int Device = 0;
     int Transposition = 0;
     TPatchInfo DefaultPatch;
-    int Volume = 127;          // negative: none sent
-    int Pan = 64;              // negative: none sent
+    int Volume = 127;   // negative: none sent
+    int Pan = 64;       // negative: none sent
     int BarConnection = 0;
     int EndingBar = 0;
     int UpperBoundary = -12;

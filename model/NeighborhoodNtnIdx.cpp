@@ -17,14 +17,13 @@ int NeighborKindOf(const TNotatedItem* item)
     case ItemDynamic: return NearDynamic;
     case ItemDynamicVariance: return NearDynamicVariance;
     case ItemTempo: return NearTempo;
-    case ItemTempoVariance:
-        return static_cast<const TTempoVariance*>(item)->IsSweeping() ? NearTempoVariance : -1;
+    case ItemTempoVariance: return static_cast<const TTempoVariance*>(item)->IsSweeping() ? NearTempoVariance : -1;
     case ItemRest: return NearRest;
     default: return -1;
     }
 }
 
-TNeighborhoodNtnIdx::TNeighborhoodNtnIdx(TMusicStaff* staff) : TRelNtnIdx(staff) {}
+TNeighborhoodNtnIdx::TNeighborhoodNtnIdx(TMusicStaff* staff) : TRelNtnIdx(staff) { }
 
 void TNeighborhoodNtnIdx::Reset()
 {

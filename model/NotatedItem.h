@@ -45,27 +45,27 @@ public:
     TNotatedItem& operator=(const TNotatedItem&) = delete;
 
     // Virtual operations, in slot order.
-    virtual ~TNotatedItem();                                         // 0
-    virtual int GetItemType() const = 0;                             // 1
-    virtual void WriteRecord() const {}                              // 2: never used
-    virtual void CopyAttributes(const TNotatedItem& source);         // 3
-    virtual int DefaultVisibility() const { return VisAlways; }      // 4
-    virtual int GetNoteCount() const { return 0; }                   // 5
-    virtual TMusicNote* GetNote(int index) const { return nullptr; } // 6
-    virtual TRestNote* AsRest() { return nullptr; }                  // 7
-    virtual TMusicNote* FindNoteAt(int position) const { return nullptr; }  // 8
-    virtual bool IsPitched() const { return false; }                 // 9
-    virtual bool IsSongNote() const { return false; }                // 10
-    virtual bool HasNotes() const { return false; }                  // 11
-    virtual bool IsRest() const { return false; }                    // 12
-    virtual bool IsExpression() const { return false; }              // 13
-    virtual int GetPosition() const { return 0; }                    // 14
-    virtual int GetTopPosition() const { return GetPosition(); }     // 15
-    virtual int GetBottomPosition() const { return GetPosition(); }  // 16
-    virtual void SetPosition(int position) {}                        // 17
-    virtual void AuditItem(TMidiPlayState& state, TMusicStaff& staff, int index);     // 21
-    virtual int GetPlayDuration() const { return 0; }                                 // 23
-    virtual void ResolveAccidental(TMidiPlayState& state, bool isExplicit) {}         // 26
+    virtual ~TNotatedItem();                                                        // 0
+    virtual int GetItemType() const = 0;                                            // 1
+    virtual void WriteRecord() const { }                                            // 2: never used
+    virtual void CopyAttributes(const TNotatedItem& source);                        // 3
+    virtual int DefaultVisibility() const { return VisAlways; }                     // 4
+    virtual int GetNoteCount() const { return 0; }                                  // 5
+    virtual TMusicNote* GetNote(int index) const { return nullptr; }                // 6
+    virtual TRestNote* AsRest() { return nullptr; }                                 // 7
+    virtual TMusicNote* FindNoteAt(int position) const { return nullptr; }          // 8
+    virtual bool IsPitched() const { return false; }                                // 9
+    virtual bool IsSongNote() const { return false; }                               // 10
+    virtual bool HasNotes() const { return false; }                                 // 11
+    virtual bool IsRest() const { return false; }                                   // 12
+    virtual bool IsExpression() const { return false; }                             // 13
+    virtual int GetPosition() const { return 0; }                                   // 14
+    virtual int GetTopPosition() const { return GetPosition(); }                    // 15
+    virtual int GetBottomPosition() const { return GetPosition(); }                 // 16
+    virtual void SetPosition(int position) { }                                      // 17
+    virtual void AuditItem(TMidiPlayState& state, TMusicStaff& staff, int index);   // 21
+    virtual int GetPlayDuration() const { return 0; }                               // 23
+    virtual void ResolveAccidental(TMidiPlayState& state, bool isExplicit) { }      // 26
 
     // Header byte.
     int GetVisibility() const { return Visibility; }

@@ -21,7 +21,7 @@ int FloorMod(int a, int b) { return a - FloorDiv(a, b) * b; }
 // Letter steps above the A six octaves below the clef's reference.
 int Steps(int clef, int position) { return ClefBase(clef) + 56 - position; }
 
-} // namespace
+}   // namespace
 
 int ClefBase(int clef)
 {
@@ -56,8 +56,7 @@ int PositionOctave(int clef, int octaveShift, int position)
 
 int PositionBasePitch(int clef, int octaveShift, int position)
 {
-    return 21 + 12 * PositionOctave(clef, octaveShift, position)
-        + LetterSemitones[PositionLetter(clef, position)];
+    return 21 + 12 * PositionOctave(clef, octaveShift, position) + LetterSemitones[PositionLetter(clef, position)];
 }
 
 TSpelledPitch SpellPitch(int clef, int key, int pitch)

@@ -2,15 +2,9 @@
 
 #include "fileio/QKXStream.h"
 
-TPatchData::TPatchData()
-{
-    SetPosition(-8);
-}
+TPatchData::TPatchData() { SetPosition(-8); }
 
-TPatchData::TPatchData(const TPatchInfo& patch) : Patch(patch)
-{
-    SetPosition(-8);
-}
+TPatchData::TPatchData(const TPatchInfo& patch) : Patch(patch) { SetPosition(-8); }
 
 TPatchData::TPatchData(TQKXStream& in, int version)
 {

@@ -4,10 +4,7 @@
 #include "model/ItemNames.h"
 #include "model/NameList.h"
 
-TPerformanceStyle::TPerformanceStyle(int style)
-{
-    SetStyle(style);
-}
+TPerformanceStyle::TPerformanceStyle(int style) { SetStyle(style); }
 
 TPerformanceStyle::TPerformanceStyle(TQKXStream& in, int version)
 {
@@ -26,12 +23,6 @@ void TPerformanceStyle::SetStyle(int style)
     Style = static_cast<uint8_t>(style >= 0 && style < StyleCount ? style : StyleAdLibitum);
 }
 
-const char* TPerformanceStyle::GetStyleName() const
-{
-    return NameListLookup(PerformanceStyleNames, Style);
-}
+const char* TPerformanceStyle::GetStyleName() const { return NameListLookup(PerformanceStyleNames, Style); }
 
-const char* TPerformanceStyle::GetDisplayText() const
-{
-    return NameListLookup(PerformanceStyleShortNames, Style);
-}
+const char* TPerformanceStyle::GetDisplayText() const { return NameListLookup(PerformanceStyleShortNames, Style); }

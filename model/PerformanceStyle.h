@@ -21,7 +21,7 @@ public:
     int GetItemType() const override { return ItemPerformanceStyle; }
 
     int GetStyle() const { return Style; }
-    void SetStyle(int style);        // outside 0..22 gives "Ad Libitum"
+    void SetStyle(int style);   // outside 0..22 gives "Ad Libitum"
     const char* GetStyleName() const;
     // The short name shown in the score (Windows-1252).
     const char* GetDisplayText() const;

@@ -26,7 +26,7 @@ constexpr int EndingsRepeatCount = 8;
 
 bool IsJumpKind(int kind) { return kind >= FlowDaCapo && kind <= FlowDSalFine; }
 
-} // namespace
+}   // namespace
 
 void StepPlayState(TNotatedItem& item, TMidiPlayState& state)
 {
@@ -68,10 +68,7 @@ void UpdateTimeSignaturePlay(const TTimeSignatureData& sig, TMidiPlayState& stat
     state.BeatUnit = uint32_t(sig.GetExponent()) & 7;
 }
 
-void UpdateStylePlay(const TPerformanceStyle& style, TMidiPlayState& state)
-{
-    state.Style = style.GetStyle();
-}
+void UpdateStylePlay(const TPerformanceStyle& style, TMidiPlayState& state) { state.Style = style.GetStyle(); }
 
 void UpdateDynamicLevelPlay(const TDynamicLevelData& level, TMidiPlayState& state)
 {
@@ -147,12 +144,8 @@ void UpdateBarLinePlay(const TBarLineData& bar, TMidiPlayState& state)
     state.ResetBarAccidentals();
     switch (bar.GetKind()) {
     case BarSectionOpen:
-    case BarSectionClose:
-        state.MasterPass = 1;
-        break;
-    case BarLocalRepeatOpen:
-        state.LocalPass = 1;
-        break;
+    case BarSectionClose: state.MasterPass = 1; break;
+    case BarLocalRepeatOpen: state.LocalPass = 1; break;
     case BarLocalRepeatClose:
         if (state.LocalPass < MaxLocalPass)
             state.LocalPass = state.LocalPass + 1;
@@ -165,8 +158,7 @@ void UpdateBarLinePlay(const TBarLineData& bar, TMidiPlayState& state)
         if (state.MasterPass < MaxMasterPass)
             state.MasterPass = state.MasterPass + 1;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

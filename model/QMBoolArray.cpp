@@ -8,10 +8,7 @@ int TQMBoolArray::ByteCountFor(int count)
     return n + n % 4;
 }
 
-TQMBoolArray::TQMBoolArray(int count)
-    : Bits(std::max(count, 0)), Data(size_t(ByteCountFor(count)), 0)
-{
-}
+TQMBoolArray::TQMBoolArray(int count) : Bits(std::max(count, 0)), Data(size_t(ByteCountFor(count)), 0) { }
 
 bool TQMBoolArray::Get(int i) const
 {
@@ -31,10 +28,7 @@ void TQMBoolArray::Set(int i, bool flag)
         Data[size_t(i / 8)] &= uint8_t(~mask);
 }
 
-void TQMBoolArray::SetAll(bool flag)
-{
-    std::fill(Data.begin(), Data.end(), flag ? 0xFF : 0x00);
-}
+void TQMBoolArray::SetAll(bool flag) { std::fill(Data.begin(), Data.end(), flag ? 0xFF : 0x00); }
 
 int TQMBoolArray::Count(bool flag) const
 {

@@ -7,10 +7,7 @@ namespace {
 const char EmptyText[1] = {0};
 }
 
-TQMMemoryBlock::TQMMemoryBlock(size_t size)
-{
-    Resize(size);
-}
+TQMMemoryBlock::TQMMemoryBlock(size_t size) { Resize(size); }
 
 TQMMemoryBlock::TQMMemoryBlock(const void* bytes, size_t size)
 {
@@ -27,10 +24,7 @@ TQMMemoryBlock::TQMMemoryBlock(const char* text)
         std::memcpy(Block.get(), text, n);
 }
 
-TQMMemoryBlock::TQMMemoryBlock(const TQMMemoryBlock& other)
-    : TQMMemoryBlock(other.Block.get(), other.Length)
-{
-}
+TQMMemoryBlock::TQMMemoryBlock(const TQMMemoryBlock& other) : TQMMemoryBlock(other.Block.get(), other.Length) { }
 
 TQMMemoryBlock& TQMMemoryBlock::operator=(const TQMMemoryBlock& other)
 {
@@ -41,8 +35,7 @@ TQMMemoryBlock& TQMMemoryBlock::operator=(const TQMMemoryBlock& other)
     return *this;
 }
 
-TQMMemoryBlock::TQMMemoryBlock(TQMMemoryBlock&& other) noexcept
-    : Block(std::move(other.Block)), Length(other.Length)
+TQMMemoryBlock::TQMMemoryBlock(TQMMemoryBlock&& other) noexcept : Block(std::move(other.Block)), Length(other.Length)
 {
     other.Length = 0;
 }
@@ -57,10 +50,7 @@ TQMMemoryBlock& TQMMemoryBlock::operator=(TQMMemoryBlock&& other) noexcept
     return *this;
 }
 
-const char* TQMMemoryBlock::Text() const
-{
-    return Length ? reinterpret_cast<const char*>(Block.get()) : EmptyText;
-}
+const char* TQMMemoryBlock::Text() const { return Length ? reinterpret_cast<const char*>(Block.get()) : EmptyText; }
 
 void TQMMemoryBlock::Resize(size_t size)
 {

@@ -9,8 +9,7 @@ namespace {
 
 bool CountsAsBar(const TNotatedItem* item)
 {
-    return item && item->GetItemType() == ItemBarLine &&
-           static_cast<const TBarLineData*>(item)->CountsAsBar();
+    return item && item->GetItemType() == ItemBarLine && static_cast<const TBarLineData*>(item)->CountsAsBar();
 }
 
 bool TakesSyllable(const TNotatedItem* item)
@@ -18,7 +17,7 @@ bool TakesSyllable(const TNotatedItem* item)
     return item && item->IsSongNote() && static_cast<const TSongNote*>(item)->TakesSyllable();
 }
 
-} // namespace
+}   // namespace
 
 void TRelNtnIdx::Reset()
 {

@@ -6,7 +6,7 @@
 
 class TRelNtnIdx : public TSimpleNtnIdx {
 public:
-    explicit TRelNtnIdx(TMusicStaff* staff = nullptr) : TSimpleNtnIdx(staff) {}
+    explicit TRelNtnIdx(TMusicStaff* staff = nullptr) : TSimpleNtnIdx(staff) { }
 
     void Reset() override;
     void GoTo(int index) override;

@@ -3,8 +3,7 @@
 #include "fileio/QKXStream.h"
 #include "model/ChordData.h"
 
-TRestChord::TRestChord(TQKXStream& in, int version)
-    : TRestNote(in, version)
+TRestChord::TRestChord(TQKXStream& in, int version) : TRestNote(in, version)
 {
     if (in.ReadShort() == 0 || in.Failed())
         return;
@@ -44,10 +43,7 @@ int TRestChord::GetNoteCount() const { return ChordPart ? ChordPart->GetNoteCoun
 
 TMusicNote* TRestChord::GetNote(int index) const { return ChordPart ? ChordPart->GetNote(index) : nullptr; }
 
-TMusicNote* TRestChord::FindNoteAt(int position) const
-{
-    return ChordPart ? ChordPart->FindNoteAt(position) : nullptr;
-}
+TMusicNote* TRestChord::FindNoteAt(int position) const { return ChordPart ? ChordPart->FindNoteAt(position) : nullptr; }
 
 void TRestChord::ResolveAccidental(TMidiPlayState& state, bool isExplicit)
 {
@@ -61,10 +57,7 @@ void TRestChord::UpdateChord()
         ChordPart->UpdateChord();
 }
 
-bool TRestChord::HasMixedDurations() const
-{
-    return ChordPart && ChordPart->GetDuration() != GetDuration();
-}
+bool TRestChord::HasMixedDurations() const { return ChordPart && ChordPart->GetDuration() != GetDuration(); }
 
 int TRestChord::GetNoteheadColumns() const { return ChordPart ? ChordPart->GetNoteheadColumns() : 0; }
 

@@ -58,16 +58,13 @@ TRestExtent RestExtent(int duration)
     }
 }
 
-} // namespace
+}   // namespace
 
 int TRestNote::GetTopPosition() const { return GetPosition() - RestExtent(GetDuration()).Above; }
 
 int TRestNote::GetBottomPosition() const { return GetPosition() + RestExtent(GetDuration()).Below; }
 
-int TRestNote::GetPlayDuration() const
-{
-    return BarDurationSet ? int(BarDuration) : TSongNote::GetPlayDuration();
-}
+int TRestNote::GetPlayDuration() const { return BarDurationSet ? int(BarDuration) : TSongNote::GetPlayDuration(); }
 
 void TRestNote::SetBarDuration(int count, int code)
 {
@@ -84,6 +81,6 @@ void TRestNote::ClearBarDuration()
 
 bool TRestNote::IsBarRestCandidate() const
 {
-    return GetDuration() == DurWhole && !HasAttribute(AttrDotted) && !HasAttribute(AttrDoubleDotted)
-        && GetTriplet() == 0 && !HasNotes();
+    return GetDuration() == DurWhole && !HasAttribute(AttrDotted) && !HasAttribute(AttrDoubleDotted) &&
+        GetTriplet() == 0 && !HasNotes();
 }

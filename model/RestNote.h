@@ -9,8 +9,8 @@
 
 class TRestNote : public TSongNote {
 public:
-    TRestNote() = default;                       // quarter rest
-    TRestNote(TQKXStream& in, int version);      // header byte and rest record
+    TRestNote() = default;                    // quarter rest
+    TRestNote(TQKXStream& in, int version);   // header byte and rest record
 
     int GetItemType() const override { return ItemRest; }
     void CopyAttributes(const TNotatedItem& source) override;
@@ -45,8 +45,8 @@ private:
 // A rest with a note or chord of its own.
 class TRestChord : public TRestNote {
 public:
-    TRestChord() = default;                      // quarter rest, no chord part
-    TRestChord(TQKXStream& in, int version);     // header byte, rest record and chord part
+    TRestChord() = default;                    // quarter rest, no chord part
+    TRestChord(TQKXStream& in, int version);   // header byte, rest record and chord part
     ~TRestChord() override;
 
     int GetItemType() const override { return ItemRestChord; }

@@ -80,42 +80,30 @@ T* ItemOfType(TNotatedItem* item, int type)
     return item && item->GetItemType() == type ? static_cast<T*>(item) : nullptr;
 }
 
-} // namespace
+}   // namespace
 
 TBarLineData* TSimpleNtnIdx::AsBarLine() const { return ItemOfType<TBarLineData>(Item, ItemBarLine); }
 TSpecialEnding* TSimpleNtnIdx::AsEnding() const { return ItemOfType<TSpecialEnding>(Item, ItemEnding); }
 TClefData* TSimpleNtnIdx::AsClef() const { return ItemOfType<TClefData>(Item, ItemClef); }
 TKeyData* TSimpleNtnIdx::AsKey() const { return ItemOfType<TKeyData>(Item, ItemKey); }
-TTimeSignatureData* TSimpleNtnIdx::AsTimeSignature() const
-{
-    return ItemOfType<TTimeSignatureData>(Item, ItemTimeSig);
-}
+TTimeSignatureData* TSimpleNtnIdx::AsTimeSignature() const { return ItemOfType<TTimeSignatureData>(Item, ItemTimeSig); }
 TTempoData* TSimpleNtnIdx::AsTempo() const { return ItemOfType<TTempoData>(Item, ItemTempo); }
 TTempoVariance* TSimpleNtnIdx::AsTempoVariance() const
 {
     TTempoVariance* v = ItemOfType<TTempoVariance>(Item, ItemTempoVariance);
     return v && v->IsSweeping() ? v : nullptr;
 }
-TDynamicLevelData* TSimpleNtnIdx::AsDynamic() const
-{
-    return ItemOfType<TDynamicLevelData>(Item, ItemDynamic);
-}
+TDynamicLevelData* TSimpleNtnIdx::AsDynamic() const { return ItemOfType<TDynamicLevelData>(Item, ItemDynamic); }
 TDynamicVariance* TSimpleNtnIdx::AsDynamicVariance() const
 {
     return ItemOfType<TDynamicVariance>(Item, ItemDynamicVariance);
 }
 TFlowDirection* TSimpleNtnIdx::AsFlow() const { return ItemOfType<TFlowDirection>(Item, ItemFlow); }
-TGenericControl* TSimpleNtnIdx::AsControl() const
-{
-    return ItemOfType<TGenericControl>(Item, ItemControl);
-}
+TGenericControl* TSimpleNtnIdx::AsControl() const { return ItemOfType<TGenericControl>(Item, ItemControl); }
 TSustainPedal* TSimpleNtnIdx::AsPedal() const { return ItemOfType<TSustainPedal>(Item, ItemPedal); }
 TTextExpression* TSimpleNtnIdx::AsText() const { return ItemOfType<TTextExpression>(Item, ItemText); }
 TRestNote* TSimpleNtnIdx::AsRest() const { return ItemOfType<TRestNote>(Item, ItemRest); }
-TRestChord* TSimpleNtnIdx::AsRestChord() const
-{
-    return ItemOfType<TRestChord>(Item, ItemRestChord);
-}
+TRestChord* TSimpleNtnIdx::AsRestChord() const { return ItemOfType<TRestChord>(Item, ItemRestChord); }
 
 TMusicNote* TSimpleNtnIdx::AsNote() const
 {
@@ -174,8 +162,7 @@ int TSimpleNtnIdx::SeekTieTarget(int position, int dir)
     while (CanStep(dir)) {
         Step(dir);
         switch (GetItemType()) {
-        case ItemClef:
-            return TieTargetClef;
+        case ItemClef: return TieTargetClef;
         case ItemBarLine: {
             const int kind = AsBarLine()->GetKind();
             if (kind == BarLocalRepeatClose || kind == BarMasterRepeatClose)
@@ -198,8 +185,7 @@ int TSimpleNtnIdx::SeekTieTarget(int position, int dir)
             }
             break;
         }
-        default:
-            break;
+        default: break;
         }
         if (Item && Item->FindNoteAt(position))
             return TieTargetFound;
@@ -223,8 +209,7 @@ bool TSimpleNtnIdx::SeekSlurEnd(int dir)
             if (dir < 0 || !AsEnding()->HasEnding(1))
                 return false;
             break;
-        default:
-            break;
+        default: break;
         }
         if (TSongNote* note = AsSongNote()) {
             if (dir < 0 && !note->HasAttribute(AttrSlurIn))
@@ -250,10 +235,7 @@ bool TSimpleNtnIdx::InGroupOf(int kind) const
     return note && note->GetGroupState(kind) != GroupNone;
 }
 
-bool TSimpleNtnIdx::InGroupOfGrace(bool grace, int kind) const
-{
-    return InGroupOf(kind) && IsGraceItem(Item) == grace;
-}
+bool TSimpleNtnIdx::InGroupOfGrace(bool grace, int kind) const { return InGroupOf(kind) && IsGraceItem(Item) == grace; }
 
 bool TSimpleNtnIdx::AtGroupState(bool grace, int kind, int state) const
 {
@@ -289,10 +271,8 @@ bool TSimpleNtnIdx::GroupCanContinue(bool grace, int kind) const
     case ItemBarLine:
     case ItemEnding:
     case ItemTimeSig:
-    case ItemFlow:
-        return false;
-    default:
-        break;
+    case ItemFlow: return false;
+    default: break;
     }
     if (!Item->IsSongNote())
         return true;
@@ -358,7 +338,7 @@ int OtherVoiceDuration(const TNotatedItem* item)
     return -1;
 }
 
-} // namespace
+}   // namespace
 
 int TSimpleNtnIdx::GetVoiceSign() const
 {

@@ -33,13 +33,13 @@ public:
     virtual ~TSimpleNtnIdx() = default;
 
     // Virtual operations, in slot order.
-    virtual void Reset();                                            // 0
+    virtual void Reset();   // 0
     // An index past the end goes to the last index, a negative one to 0.
-    virtual void GoTo(int index);                                    // 1
-    virtual void Next();                                             // 2
-    virtual void Prev();                                             // 3
+    virtual void GoTo(int index);   // 1
+    virtual void Next();            // 2
+    virtual void Prev();            // 3
     // False (and nothing set) when this cursor does not know the signature.
-    virtual bool GetTimeSignature(int& beats, int& exponent) const;  // 4
+    virtual bool GetTimeSignature(int& beats, int& exponent) const;   // 4
 
     TMusicStaff* GetStaff() const { return Staff; }
     int GetIndex() const { return Index; }
@@ -68,9 +68,9 @@ public:
     TGenericControl* AsControl() const;
     TSustainPedal* AsPedal() const;
     TTextExpression* AsText() const;
-    TRestNote* AsRest() const;                 // plain rests only
+    TRestNote* AsRest() const;   // plain rests only
     TRestChord* AsRestChord() const;
-    TMusicNote* AsNote() const;                // notes and chords
+    TMusicNote* AsNote() const;   // notes and chords
     TSongNote* AsSongNote() const;
     // A note or chord, or the chord part of a rest-chord.
     TMusicNote* AsPitched() const;

@@ -15,15 +15,13 @@ struct TFlagBit {
 };
 
 constexpr TFlagBit RecordFlagBits[16] = {
-    {AttrDoubleDotted, 5},    {AttrStaccato, 0},     {AttrDotted, 0},
-    {AttrTieIn, 0},           {AttrTieOut, 0},       {AttrAccent, 0},
-    {AttrChordMember, 0},     {AttrRestChordMember, 4}, {AttrSlurOut, 4},
-    {AttrSlurIn, 4},          {AttrTenuto, 5},       {AttrReserved10, 5},
-    {AttrReserved11, 5},      {AttrGrace, 7},        {AttrTieDirectionSet, 10},
-    {AttrSlurDirectionSet, 10},
+    {AttrDoubleDotted, 5}, {AttrStaccato, 0}, {AttrDotted, 0},           {AttrTieIn, 0},
+    {AttrTieOut, 0},       {AttrAccent, 0},   {AttrChordMember, 0},      {AttrRestChordMember, 4},
+    {AttrSlurOut, 4},      {AttrSlurIn, 4},   {AttrTenuto, 5},           {AttrReserved10, 5},
+    {AttrReserved11, 5},   {AttrGrace, 7},    {AttrTieDirectionSet, 10}, {AttrSlurDirectionSet, 10},
 };
 
-} // namespace
+}   // namespace
 
 int NoteDurationTicks(int duration, unsigned attributes, int triplet)
 {

@@ -47,24 +47,24 @@ int NoteDurationTicks(int duration, unsigned attributes, int triplet);
 
 class TSongNote : public TNotatedItem {
 public:
-    void CopyAttributes(const TNotatedItem& source) override;          // 3
-    bool IsSongNote() const override { return true; }                 // 10
-    void AuditItem(TMidiPlayState& state, TMusicStaff& staff, int index) override;  // 21
-    int GetPlayDuration() const override;                             // 23
+    void CopyAttributes(const TNotatedItem& source) override;                        // 3
+    bool IsSongNote() const override { return true; }                                // 10
+    void AuditItem(TMidiPlayState& state, TMusicStaff& staff, int index) override;   // 21
+    int GetPlayDuration() const override;                                            // 23
 
     // Virtual operations added by song notes, in slot order.
-    virtual void SetDuration(int code);                               // 27
-    virtual void SetAttribute(int bit);                               // 28
-    virtual void ClearAttribute(int bit);                             // 29
-    virtual void SetGroupState(int kind, int state);                  // 30
-    virtual void SetBeamState(int state);                             // 31
-    virtual void SetTripletState(int state);                          // 32
-    virtual void SetStemDirection(int code);                          // 33
-    virtual void SetStemFromSign(int sign);                           // 34
-    virtual void UpdateChord() {}                                     // 35
-    virtual bool HasSplitStems() const { return false; }              // 36
-    virtual bool HasMixedDurations() const { return false; }          // 37
-    virtual int GetNoteheadColumns() const { return 0; }              // 38
+    virtual void SetDuration(int code);                        // 27
+    virtual void SetAttribute(int bit);                        // 28
+    virtual void ClearAttribute(int bit);                      // 29
+    virtual void SetGroupState(int kind, int state);           // 30
+    virtual void SetBeamState(int state);                      // 31
+    virtual void SetTripletState(int state);                   // 32
+    virtual void SetStemDirection(int code);                   // 33
+    virtual void SetStemFromSign(int sign);                    // 34
+    virtual void UpdateChord() { }                             // 35
+    virtual bool HasSplitStems() const { return false; }       // 36
+    virtual bool HasMixedDurations() const { return false; }   // 37
+    virtual int GetNoteheadColumns() const { return 0; }       // 38
     // Accidental columns in front of the heads; showHidden: the drawing shows
     // hidden notation.
     virtual int GetAccidentalColumns(bool showHidden) const { return 0; }   // 39
@@ -73,9 +73,9 @@ public:
     virtual bool Transpose(const TMidiPlayState& state, int semitones, int steps, bool testOnly)
     {
         return true;
-    }                                                                 // 41
-    virtual void Respell(const TMidiPlayState& state) {}              // 42
-    virtual bool DefaultTakesSyllable() const { return false; }       // 43
+    }                                                             // 41
+    virtual void Respell(const TMidiPlayState& state) { }         // 42
+    virtual bool DefaultTakesSyllable() const { return false; }   // 43
 
     // +1 for a stem pointing up, -1 for one pointing down.
     int GetStemSign() const;

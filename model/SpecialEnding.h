@@ -9,7 +9,7 @@
 class TSpecialEnding : public TNotatedItem {
 public:
     // Bit i (0..6) marks ending i + 1, bit 7 the default ending.
-    explicit TSpecialEnding(unsigned endings = 0) : Endings(static_cast<uint16_t>(endings)) {}
+    explicit TSpecialEnding(unsigned endings = 0) : Endings(static_cast<uint16_t>(endings)) { }
     TSpecialEnding(TQKXStream& in, int version);
 
     int GetItemType() const override { return ItemEnding; }

@@ -129,15 +129,13 @@ void AuditSongNoteGroups(TAuditNtnIdx& idx, TSongNote& note)
         if (s == GroupNone)
             continue;
         const bool open = idx.GroupOpen(grace, kind);
-        const bool broken = s == GroupFirst
-                                ? open || !IsWellFormedGroup(staff, idx.GetIndex(), kind)
-                                : !open;
+        const bool broken = s == GroupFirst ? open || !IsWellFormedGroup(staff, idx.GetIndex(), kind) : !open;
         if (broken)
             note.SetGroupState(kind, GroupNone);
     }
 }
 
-} // namespace
+}   // namespace
 
 bool IsWellFormedGroup(TMusicStaff& staff, int index, int kind)
 {
@@ -182,21 +180,11 @@ void AuditCurrentItem(TAuditNtnIdx& idx)
     if (!item || !staff)
         return;
     switch (item->GetItemType()) {
-    case ItemBarLine:
-        AuditBarLine(idx, *static_cast<TBarLineData*>(item));
-        break;
-    case ItemTempo:
-        AuditTempo(idx, *static_cast<TTempoData*>(item));
-        break;
-    case ItemDynamic:
-        AuditDynamic(idx, *static_cast<TDynamicLevelData*>(item));
-        break;
-    case ItemTempoVariance:
-        static_cast<TTempoVariance*>(item)->ClearSweep();
-        break;
-    case ItemDynamicVariance:
-        static_cast<TDynamicVariance*>(item)->ClearRamp();
-        break;
+    case ItemBarLine: AuditBarLine(idx, *static_cast<TBarLineData*>(item)); break;
+    case ItemTempo: AuditTempo(idx, *static_cast<TTempoData*>(item)); break;
+    case ItemDynamic: AuditDynamic(idx, *static_cast<TDynamicLevelData*>(item)); break;
+    case ItemTempoVariance: static_cast<TTempoVariance*>(item)->ClearSweep(); break;
+    case ItemDynamicVariance: static_cast<TDynamicVariance*>(item)->ClearRamp(); break;
     default:
         if (item->IsSongNote())
             AuditSongNoteGroups(idx, *static_cast<TSongNote*>(item));

@@ -12,19 +12,16 @@ const uint8_t EmptyBuffer[4] = {0, 0, 0, 0};
 
 bool IsLyricSpace(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-} // namespace
+}   // namespace
 
 const char LyricPlacementNames[] = "Bottom\0Top\0";
 const char LyricAlignmentNames[] = "Start of Accidental/Note\0Standard Rules\0";
 
 // ---------------------------------------------------------------- TLyricText
 
-TLyricText::TLyricText() : Data(const_cast<uint8_t*>(EmptyBuffer)) {}
+TLyricText::TLyricText() : Data(const_cast<uint8_t*>(EmptyBuffer)) { }
 
-TLyricText::~TLyricText()
-{
-    Clear();
-}
+TLyricText::~TLyricText() { Clear(); }
 
 void TLyricText::Clear()
 {
@@ -211,18 +208,15 @@ std::vector<std::pair<int, std::string>> TLyricText::Syllables() const
 
 // -------------------------------------------------------------------- TLyric
 
-TLyric::TLyric(const TLyricText& line, int ordinal)
-    : Start(line.Buffer()), Entry(line.Buffer() + 1)
+TLyric::TLyric(const TLyricText& line, int ordinal) : Start(line.Buffer()), Entry(line.Buffer() + 1)
 {
     MoveTo(ordinal);
 }
 
 void TLyric::MoveTo(int ordinal)
 {
-    while (Index < ordinal && Next()) {
-    }
-    while (Index > ordinal && Prev()) {
-    }
+    while (Index < ordinal && Next()) { }
+    while (Index > ordinal && Prev()) { }
 }
 
 bool TLyric::Next()
@@ -250,10 +244,7 @@ bool TLyric::Prev()
     return true;
 }
 
-const char* TLyric::Text() const
-{
-    return *Entry ? reinterpret_cast<const char*>(Entry + 1) : "";
-}
+const char* TLyric::Text() const { return *Entry ? reinterpret_cast<const char*>(Entry + 1) : ""; }
 
 // -------------------------------------------------------------- TStaffLyrics
 

@@ -15,7 +15,7 @@ enum TLyricSeparator : int {
     LyricAfterBlank = 10,   // first syllable of a text line that followed a blank line
     LyricNewLine = 13,      // first syllable of a new text line
     LyricNewWord = 32,
-    LyricHyphen = 45        // continues a word after a hyphen
+    LyricHyphen = 45   // continues a word after a hyphen
 };
 
 // One lyric line. Buffer layout: a leading zero, then per syllable a separator

@@ -14,7 +14,7 @@ bool IsBarLine(const TMusicStaff& staff, int index)
     return item && item->GetItemType() == ItemBarLine;
 }
 
-} // namespace
+}   // namespace
 
 int FindBarLine(const TMusicStaff& staff, int index, int step)
 {

@@ -7,7 +7,7 @@ class TSimpleNtnIdx;
 struct TStaffRange {
     TMusicStaff* Staff = nullptr;   // not owned; may be none
     int First = 0;
-    int Last = -1;                  // Last < First: empty
+    int Last = -1;   // Last < First: empty
 
     TStaffRange() = default;
     // SetStaff, then SetBounds (a, b).

@@ -14,10 +14,7 @@
 
 namespace {
 
-TNotatedItem* ItemIn(const TStaffRange& range, int index)
-{
-    return range.Staff ? range.Staff->ItemAt(index) : nullptr;
-}
+TNotatedItem* ItemIn(const TStaffRange& range, int index) { return range.Staff ? range.Staff->ItemAt(index) : nullptr; }
 
 TSongNote* SongNoteAt(const TStaffRange& range, int index)
 {
@@ -70,10 +67,7 @@ TMusicNote* PitchedPart(TNotatedItem* item)
 
 // Whether the same-grace note continues the group of that kind walked from
 // the group's first member backwards or forwards.
-bool CountsForGroup(const TSongNote* note, bool grace, int kind)
-{
-    return IsGroupMember(note, grace, kind);
-}
+bool CountsForGroup(const TSongNote* note, bool grace, int kind) { return IsGroupMember(note, grace, kind); }
 
 // Clears the group of that kind that holds the item at index.
 void ClearGroupAround(TMusicStaff* staff, int index, int kind)
@@ -91,9 +85,8 @@ void ClearGroupAround(TMusicStaff* staff, int index, int kind)
         idx.Step(-1);
         const TSongNote* before = idx.AsSongNote();
         const bool outside = !idx.GroupCanContinue(grace, kind) ||
-                             (CountsForGroup(before, grace, kind) &&
-                              (before->GetGroupState(kind) == GroupNone ||
-                               before->GetGroupState(kind) == GroupEnd));
+            (CountsForGroup(before, grace, kind) &&
+             (before->GetGroupState(kind) == GroupNone || before->GetGroupState(kind) == GroupEnd));
         if (outside) {
             idx.Step(1);
             break;
@@ -118,7 +111,7 @@ void ClearGroupAround(TMusicStaff* staff, int index, int kind)
     }
 }
 
-} // namespace
+}   // namespace
 
 // ---- queries ----
 
@@ -544,13 +537,12 @@ TMusicNote* ContinueNote(TMusicNote& note)
     return next;
 }
 
-} // namespace
+}   // namespace
 
 TNotatedItem* MakeContinuation(TSongNote& note)
 {
     switch (note.GetItemType()) {
-    case ItemNote:
-        return ContinueNote(static_cast<TMusicNote&>(note));
+    case ItemNote: return ContinueNote(static_cast<TMusicNote&>(note));
     case ItemRest: {
         auto* rest = new TRestNote;
         rest->SetDuration(DurWhole);
@@ -570,8 +562,6 @@ TNotatedItem* MakeContinuation(TSongNote& note)
         chord.SetAttribute(AttrTieOut);
         return next;
     }
-    default:
-        std::fprintf(stderr, "Precondition failure: Bad Notation (QMSNTN\\STAFFUTL, line 290)\n");
-        return nullptr;
+    default: std::fprintf(stderr, "Precondition failure: Bad Notation (QMSNTN\\STAFFUTL, line 290)\n"); return nullptr;
     }
 }

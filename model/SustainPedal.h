@@ -7,7 +7,7 @@
 
 class TSustainPedal : public TNtnGeneralExpression {
 public:
-    explicit TSustainPedal(bool down = true) : State(down ? 1 : 0) {}
+    explicit TSustainPedal(bool down = true) : State(down ? 1 : 0) { }
     TSustainPedal(TQKXStream& in, int version);
 
     int GetItemType() const override { return ItemPedal; }

@@ -4,10 +4,7 @@
 #include "model/ItemNames.h"
 #include "model/NameList.h"
 
-TTempoVariance::TTempoVariance(int kind, int hold) : Hold(static_cast<uint8_t>(hold))
-{
-    SetKind(kind);
-}
+TTempoVariance::TTempoVariance(int kind, int hold) : Hold(static_cast<uint8_t>(hold)) { SetKind(kind); }
 
 TTempoVariance::TTempoVariance(TQKXStream& in, int version)
 {

@@ -25,7 +25,7 @@ public:
     int GetItemType() const override { return ItemTempoVariance; }
 
     int GetKind() const { return Kind; }
-    void SetKind(int kind);          // outside 0..8 gives "Breath Mark"
+    void SetKind(int kind);   // outside 0..8 gives "Breath Mark"
     const char* GetKindName() const;
     // The short name, or the music-font character for a breath mark or fermata.
     const char* GetDisplayText() const;

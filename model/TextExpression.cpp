@@ -4,8 +4,7 @@
 #include "model/ItemNames.h"
 #include "model/NameList.h"
 
-TTextExpression::TTextExpression(const char* text, int font)
-    : Font(static_cast<uint8_t>(font))
+TTextExpression::TTextExpression(const char* text, int font) : Font(static_cast<uint8_t>(font))
 {
     StoreText(Text, text);
 }

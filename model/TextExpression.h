@@ -1,7 +1,6 @@
 // Free text on a staff, in one of the score's text styles.
 #pragma once
 
-
 #include "model/GeneralExpression.h"
 
 class TTextExpression : public TNtnGeneralExpression {

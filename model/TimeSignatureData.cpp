@@ -35,7 +35,4 @@ void TTimeSignatureData::SetStyle(int style)
         SetSignature(2, 1);
 }
 
-const char* TTimeSignatureData::GetStyleName() const
-{
-    return NameListLookup(TimeSignatureStyleNames, Style);
-}
+const char* TTimeSignatureData::GetStyleName() const { return NameListLookup(TimeSignatureStyleNames, Style); }

@@ -17,5 +17,5 @@ public:
     // True for yes.
     virtual bool AskYesNo(const std::string& text, const std::string& caption) { return false; }
     // Wait cursor on (true) and off (false).
-    virtual void SetBusy(bool busy) {}
+    virtual void SetBusy(bool busy) { }
 };

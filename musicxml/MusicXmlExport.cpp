@@ -139,8 +139,7 @@ std::vector<TMeasure> MeasuresOf(const TMusicStaff& staff)
             continue;
         }
         const bool closes = i == staff.LastIndex() ||
-                            (item->GetItemType() == ItemBarLine &&
-                             static_cast<const TBarLineData*>(item)->CountsAsBar());
+            (item->GetItemType() == ItemBarLine && static_cast<const TBarLineData*>(item)->CountsAsBar());
         if (!closes || !notes)
             continue;   // a bar of no notes joins the next one
         measures.push_back({first, i - 1, i});
@@ -164,7 +163,7 @@ struct TPart {
 
 class TWriter {
 public:
-    TWriter(const TMusicScore& score, xmlTextWriterPtr w) : Score(score), W(w) {}
+    TWriter(const TMusicScore& score, xmlTextWriterPtr w) : Score(score), W(w) { }
     bool Write();
 
 private:
@@ -196,25 +195,24 @@ private:
     void WriteMeasure(const TPart& part, size_t m, int number);
     void WriteStaffMeasure(const TPart& part, int staffNumber, size_t m, bool first);
     // With the part: its divisions, staves and transposition first.
-    void WriteAttributes(const TNotatedItem* clef, const TNotatedItem* key, const TNotatedItem* time,
-                         int staffNumber, bool percussion, const TPart* part = nullptr);
+    void WriteAttributes(const TNotatedItem* clef, const TNotatedItem* key, const TNotatedItem* time, int staffNumber,
+                         bool percussion, const TPart* part = nullptr);
     void WriteDirection(const TNotatedItem& item, int staffNumber);
     void WriteSongNote(const TSongNote& note, TAuditNtnIdx& idx, int staffNumber, bool percussion,
                        const std::vector<TSyllable>& syllables);
     void WriteNote(const TSongNote& owner, const TMusicNote* note, const TMidiPlayState& state, bool chordMember,
                    int staffNumber, bool percussion, const std::vector<TSyllable>* syllables);
-    void WriteBarline(const char* location, const TBarLineData* bar, const char* endingNumber,
-                      const char* endingType);
+    void WriteBarline(const char* location, const TBarLineData* bar, const char* endingNumber, const char* endingType);
 
     const TMusicScore& Score;
     xmlTextWriterPtr W;
     bool Ok = true;
     std::vector<TPart> Parts;
-    std::vector<std::vector<TMeasure>> Measures;   // per staff
-    std::vector<TAuditNtnIdx> Cursors;              // per staff
-    std::vector<int64_t> Ticks;                     // per staff: time of the item at its cursor
+    std::vector<std::vector<TMeasure>> Measures;                          // per staff
+    std::vector<TAuditNtnIdx> Cursors;                                    // per staff
+    std::vector<int64_t> Ticks;                                           // per staff: time of the item at its cursor
     std::vector<std::map<int64_t, std::vector<TSyllable>>> TimedLyrics;   // per staff
-    std::vector<std::string> OpenEnding;            // per staff: number of the ending open
+    std::vector<std::string> OpenEnding;                                  // per staff: number of the ending open
 };
 
 bool TWriter::Write()
@@ -264,8 +262,7 @@ bool TWriter::Write()
     }
 
     Check(xmlTextWriterStartDocument(W, nullptr, "UTF-8", "no"));
-    Check(xmlTextWriterWriteDTD(W, BAD_CAST "score-partwise",
-                                BAD_CAST "-//Recordare//DTD MusicXML 4.0 Partwise//EN",
+    Check(xmlTextWriterWriteDTD(W, BAD_CAST "score-partwise", BAD_CAST "-//Recordare//DTD MusicXML 4.0 Partwise//EN",
                                 BAD_CAST "http://www.musicxml.org/dtds/partwise.dtd", nullptr));
     Start("score-partwise");
     Attr("version", "4.0");
@@ -460,8 +457,8 @@ void TWriter::WriteStaffMeasure(const TPart& part, int staffNumber, size_t m, bo
         if (before->GetItemType() == ItemBarLine)
             leftBar = static_cast<const TBarLineData*>(before);
     }
-    const bool opensRepeat = leftBar && (leftBar->GetKind() == BarLocalRepeatOpen ||
-                                         leftBar->GetKind() == BarMasterRepeatOpen);
+    const bool opensRepeat =
+        leftBar && (leftBar->GetKind() == BarLocalRepeatOpen || leftBar->GetKind() == BarMasterRepeatOpen);
     if (staffNumber <= 1 && (opensRepeat || endingMask != 0)) {
         std::string number;
         for (unsigned e = 0; e < 7; ++e)
@@ -474,8 +471,7 @@ void TWriter::WriteStaffMeasure(const TPart& part, int staffNumber, size_t m, bo
         if (!number.empty())
             OpenEnding[size_t(s)] = number;
     }
-    WriteAttributes(clef, key, time, staffNumber, percussion,
-                    first && staffNumber <= 1 ? &part : nullptr);
+    WriteAttributes(clef, key, time, staffNumber, percussion, first && staffNumber <= 1 ? &part : nullptr);
 
     for (; i <= measure.Last; ++i) {
         idx.GoTo(i);
@@ -488,7 +484,8 @@ void TWriter::WriteStaffMeasure(const TPart& part, int staffNumber, size_t m, bo
                 if (k > 0)
                     syllables = SyllablesOf(lines, k);
                 auto timed = TimedLyrics[size_t(s)].find(ticks);
-                if (timed != TimedLyrics[size_t(s)].end() && !static_cast<const TSongNote*>(item)->HasAttribute(AttrTieIn)) {
+                if (timed != TimedLyrics[size_t(s)].end() &&
+                    !static_cast<const TSongNote*>(item)->HasAttribute(AttrTieIn)) {
                     syllables.insert(syllables.end(), timed->second.begin(), timed->second.end());
                     TimedLyrics[size_t(s)].erase(timed);
                 }
@@ -670,8 +667,7 @@ void TWriter::WriteDirection(const TNotatedItem& item, int staffNumber)
         End();
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -699,8 +695,8 @@ void TWriter::WriteSongNote(const TSongNote& note, TAuditNtnIdx& idx, int staffN
         WriteNote(note, notes->GetNote(k), state, k > 0, staffNumber, percussion, k == 0 ? &syllables : nullptr);
 }
 
-void TWriter::WriteNote(const TSongNote& owner, const TMusicNote* note, const TMidiPlayState& state,
-                        bool chordMember, int staffNumber, bool percussion, const std::vector<TSyllable>* syllables)
+void TWriter::WriteNote(const TSongNote& owner, const TMusicNote* note, const TMidiPlayState& state, bool chordMember,
+                        int staffNumber, bool percussion, const std::vector<TSyllable>* syllables)
 {
     const bool grace = owner.HasAttribute(AttrGrace);
     Start("note");
@@ -761,8 +757,7 @@ void TWriter::WriteNote(const TSongNote& owner, const TMusicNote* note, const TM
         }
     }
     Element("voice", staffNumber > 1 ? 5 : 1);
-    if (!(note == nullptr && owner.GetItemType() == ItemRest &&
-          static_cast<const TRestNote&>(owner).HasBarDuration()))
+    if (!(note == nullptr && owner.GetItemType() == ItemRest && static_cast<const TRestNote&>(owner).HasBarDuration()))
         Element("type", TypeName(owner.GetDuration()));
     if (owner.HasAttribute(AttrDotted))
         Empty("dot");
@@ -803,8 +798,8 @@ void TWriter::WriteNote(const TSongNote& owner, const TMusicNote* note, const TM
     const bool tieOut = note && note->HasAttribute(AttrTieOut);
     const bool tuplet = !chordMember && (owner.GetTriplet() == GroupFirst || owner.GetTriplet() == GroupEnd);
     const bool slur = !chordMember && (owner.HasAttribute(AttrSlurOut) != owner.HasAttribute(AttrSlurIn));
-    const bool articulation = !chordMember && (owner.HasAttribute(AttrStaccato) || owner.HasAttribute(AttrAccent) ||
-                                               owner.HasAttribute(AttrTenuto));
+    const bool articulation = !chordMember &&
+        (owner.HasAttribute(AttrStaccato) || owner.HasAttribute(AttrAccent) || owner.HasAttribute(AttrTenuto));
     if (tieIn || tieOut || tuplet || slur || articulation) {
         Start("notations");
         if (tieIn) {
@@ -850,7 +845,7 @@ void TWriter::WriteNote(const TSongNote& owner, const TMusicNote* note, const TM
     End();
 }
 
-} // namespace
+}   // namespace
 
 bool ExportMusicXml(const TMusicScore& score, const std::string& path, std::string* error)
 {

@@ -24,7 +24,8 @@ constexpr int BankSelectLsb = 32;
 // only when it falls later than the one sent before (so step 0 never is), and
 // the sweep stops at the first step that reaches t0 + span, or once the
 // buffer can take no more.
-template <class Send> void SweepSteps(const TMidiFileBuf& events, int32_t t0, int32_t span, int n, Send send)
+template <class Send>
+void SweepSteps(const TMidiFileBuf& events, int32_t t0, int32_t span, int n, Send send)
 {
     if (n <= 0 || span <= 0)
         return;
@@ -50,9 +51,7 @@ void SendControlValue(const TGenericControl& control, TMidiPlayState& state, TMi
                       int value)
 {
     switch (control.GetController()) {
-    case ControlTempo:
-        AddPerformedTempo(events, time, value);
-        break;
+    case ControlTempo: AddPerformedTempo(events, time, value); break;
     case ControlPitchBend: {
         const int v = std::clamp(value, 0, 16383);
         AddChannelMessage(events, state, time, MsgPitchBend, v % 128, v / 128);
@@ -65,7 +64,7 @@ void SendControlValue(const TGenericControl& control, TMidiPlayState& state, TMi
     }
 }
 
-}  // namespace
+}   // namespace
 
 void PerformPatch(const TPatchInfo& patch, TMidiPlayState& state, TMidiFileBuf& events)
 {
@@ -98,8 +97,7 @@ void PerformTempoVariance(const TTempoVariance& variance, TMidiPlayState& state,
         if (variance.GetHold() > 0)
             AddPerformedPause(events, t0 + 1, variance.GetHold());
         return;
-    default:
-        break;
+    default: break;
     }
     const int s = variance.GetStartTempo();
     const int e = variance.GetEndTempo();
@@ -157,7 +155,8 @@ void PerformControl(const TGenericControl& control, TMidiPlayState& state, TMidi
         if (n <= 0)
             continue;
         const int step = dv < 0 ? -s : s;
-        SweepSteps(events, t, e - t, n, [&](int32_t tk, int k) { SendControlValue(control, state, events, tk, v + k * step); });
+        SweepSteps(events, t, e - t, n,
+                   [&](int32_t tk, int k) { SendControlValue(control, state, events, tk, v + k * step); });
     }
 }
 
@@ -166,4 +165,3 @@ void PerformPedal(const TSustainPedal& pedal, TMidiPlayState& state, TMidiFileBu
     AddChannelMessage(events, state, state.CurrentTime, MsgControlChange, TMidiSongEvent::SustainController,
                       pedal.IsDown() ? 127 : 0);
 }
-

@@ -88,14 +88,13 @@ private:
     std::vector<THeld> Held;   // events of the next windows, in no order
     std::vector<THeld> Far;    // events far ahead, a min-heap in song order
     uint64_t NextOrder = 0;
-    int64_t Capacity = 0;      // events the buffer can still take
+    int64_t Capacity = 0;   // events the buffer can still take
     int64_t Taken = 0;
     bool Full = false;
 };
 
 // One channel message at `time` on the state's channel and device.
-void AddChannelMessage(TMidiFileBuf& events, const TMidiPlayState& state, int32_t time, int kind, int data1,
-                       int data2);
+void AddChannelMessage(TMidiFileBuf& events, const TMidiPlayState& state, int32_t time, int kind, int data1, int data2);
 
 void PerformNote(const TMusicNote& note, TMidiPlayState& state, TMidiFileBuf& events);
 void PerformChord(TChordData& chord, TMidiPlayState& state, TMidiFileBuf& events);

@@ -20,7 +20,7 @@ TPerformStage* StageFor(const TMidiFileBuf& events)
     return OpenStage && &OpenStage->Buffer() == &events ? OpenStage : nullptr;
 }
 
-}  // namespace
+}   // namespace
 
 void AddPerformedEvent(TMidiFileBuf& events, const TMidiSongEvent& event)
 {
@@ -83,10 +83,7 @@ TPerformStage::~TPerformStage()
     OpenStage = Outer;
 }
 
-bool TPerformStage::Later(const THeld& a, const THeld& b)
-{
-    return a.Key != b.Key ? a.Key > b.Key : a.Order > b.Order;
-}
+bool TPerformStage::Later(const THeld& a, const THeld& b) { return a.Key != b.Key ? a.Key > b.Key : a.Order > b.Order; }
 
 void TPerformStage::Hold(const TMidiSongEvent& event)
 {

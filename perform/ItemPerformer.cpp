@@ -29,9 +29,7 @@ void TItemPerformer::Perform(TNotatedItem& item, TMidiPlayState& state, TMidiFil
     case ItemTempo: PerformTempo(static_cast<const TTempoData&>(item), state, events); break;
     case ItemTempoVariance: PerformTempoVariance(static_cast<const TTempoVariance&>(item), state, events); break;
     case ItemDynamic: PerformDynamicLevel(static_cast<const TDynamicLevelData&>(item), state, events); break;
-    case ItemDynamicVariance:
-        PerformDynamicVariance(static_cast<const TDynamicVariance&>(item), state, events);
-        break;
+    case ItemDynamicVariance: PerformDynamicVariance(static_cast<const TDynamicVariance&>(item), state, events); break;
     case ItemControl: PerformControl(static_cast<const TGenericControl&>(item), state, events); break;
     case ItemPedal: PerformPedal(static_cast<const TSustainPedal&>(item), state, events); break;
     case ItemNote: PerformNote(static_cast<const TMusicNote&>(item), state, events); break;

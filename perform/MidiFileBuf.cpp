@@ -29,12 +29,9 @@ uint64_t TicksToMs(uint64_t us, int64_t ticks)
     return t / MsSliceTicks * SliceMs(us, MsSliceTicks) + SliceMs(us, t % MsSliceTicks);
 }
 
-bool OnChannel(uint16_t channelMask, const TMidiSongEvent& event)
-{
-    return (channelMask >> event.GetChannel()) & 1;
-}
+bool OnChannel(uint16_t channelMask, const TMidiSongEvent& event) { return (channelMask >> event.GetChannel()) & 1; }
 
-}  // namespace
+}   // namespace
 
 TMidiFileBuf::TMidiFileBuf(int32_t growBy)
 {
@@ -45,13 +42,10 @@ TMidiFileBuf::TMidiFileBuf(int32_t growBy)
 TMidiFileBuf::~TMidiFileBuf() = default;
 
 TMidiFileBuf::TMidiFileBuf(TMidiFileBuf&& other) noexcept
-    : Blocks(std::move(other.Blocks)),
-      LastBlock(std::exchange(other.LastBlock, -1)),
-      CurrentBlock(std::exchange(other.CurrentBlock, -1)),
-      Overflow(std::exchange(other.Overflow, 0)),
+    : Blocks(std::move(other.Blocks)), LastBlock(std::exchange(other.LastBlock, -1)),
+      CurrentBlock(std::exchange(other.CurrentBlock, -1)), Overflow(std::exchange(other.Overflow, 0)),
       GrowBy(other.GrowBy)
-{
-}
+{ }
 
 TMidiFileBuf& TMidiFileBuf::operator=(TMidiFileBuf&& other) noexcept
 {
@@ -187,10 +181,7 @@ void TMidiFileBuf::AddKeySignature(int32_t time, int key, int minor)
     Add(event);
 }
 
-bool TMidiFileBuf::IsEmpty() const
-{
-    return LastBlock < 0 || Blocks[0]->IsEmpty();
-}
+bool TMidiFileBuf::IsEmpty() const { return LastBlock < 0 || Blocks[0]->IsEmpty(); }
 
 int32_t TMidiFileBuf::EventCount() const
 {
@@ -327,12 +318,6 @@ bool TMFBIndex::Move(int direction)
     return true;
 }
 
-bool TMFBIndex::IsValid() const
-{
-    return Buffer && Index >= 0 && Index < Buffer->EventCount();
-}
+bool TMFBIndex::IsValid() const { return Buffer && Index >= 0 && Index < Buffer->EventCount(); }
 
-const TMidiSongEvent& TMFBIndex::Current() const
-{
-    return Buffer ? Buffer->EventAt(Index) : NoEvent;
-}
+const TMidiSongEvent& TMFBIndex::Current() const { return Buffer ? Buffer->EventAt(Index) : NoEvent; }

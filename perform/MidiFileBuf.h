@@ -82,7 +82,8 @@ private:
     int32_t GrowBy = 0;
 
     int32_t FindTargetBlock(const TMidiSongEvent& event) const;
-    template <class F> void ForEachEvent(F&& f) const;
+    template <class F>
+    void ForEachEvent(F&& f) const;
 };
 
 // A read cursor over one buffer, by event number.
@@ -91,7 +92,7 @@ public:
     const TMidiFileBuf* Buffer = nullptr;   // not owned
     int32_t Index = 0;
 
-    explicit TMFBIndex(const TMidiFileBuf* buffer = nullptr) : Buffer(buffer) {}
+    explicit TMFBIndex(const TMidiFileBuf* buffer = nullptr) : Buffer(buffer) { }
 
     // direction <= 0: a previous event exists; > 0: a next event exists.
     bool CanMove(int direction) const;

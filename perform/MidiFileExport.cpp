@@ -88,12 +88,11 @@ void PutMetaEvent(TTrackWriter& track, int64_t time, const TMidiSongEvent& e)
         track.Meta(time, 0x59, {key & 0xFF, e.IsMinorKey() ? 1 : 0});
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
-}  // namespace
+}   // namespace
 
 std::vector<uint8_t> MidiFileBytes(const TMidiFileBuf& events)
 {
@@ -119,16 +118,11 @@ std::vector<uint8_t> MidiFileBytes(const TMidiFileBuf& events)
                 track.Byte(e.Data2 & 0x7F);
             break;
         }
-        case EventPause:
-            shift += static_cast<int64_t>(e.GetPauseUnits()) * TMidiSongEvent::PauseUnitTicks;
-            break;
+        case EventPause: shift += static_cast<int64_t>(e.GetPauseUnits()) * TMidiSongEvent::PauseUnitTicks; break;
         case EventTempo:
         case EventTimeSignature:
-        case EventKeySignature:
-            PutMetaEvent(tempo, time, e);
-            break;
-        default:
-            break;
+        case EventKeySignature: PutMetaEvent(tempo, time, e); break;
+        default: break;
         }
         lastTime = std::max(lastTime, time);
     }
@@ -137,8 +131,8 @@ std::vector<uint8_t> MidiFileBytes(const TMidiFileBuf& events)
 
     std::vector<uint8_t> out;
     std::vector<uint8_t> header;
-    PutBE(header, 1, 2);                                           // format 1
-    PutBE(header, static_cast<uint32_t>(1 + channels.size()), 2);  // tracks
+    PutBE(header, 1, 2);                                            // format 1
+    PutBE(header, static_cast<uint32_t>(1 + channels.size()), 2);   // tracks
     PutBE(header, MidiExportDivision, 2);
     PutChunk(out, "MThd", header);
 

@@ -8,7 +8,7 @@ constexpr uint32_t UsPerMinute = 60000000;
 
 uint8_t Byte(int value) { return static_cast<uint8_t>(value & 0xFF); }
 
-}  // namespace
+}   // namespace
 
 void TMidiSongEvent::SetMessageKind(int kind)
 {
@@ -16,15 +16,9 @@ void TMidiSongEvent::SetMessageKind(int kind)
     Flags = static_cast<uint8_t>(Flags & 0x0F);
 }
 
-void TMidiSongEvent::SetChannel(int channel)
-{
-    Status = static_cast<uint8_t>((Status & 0xF0) | (channel & 0x0F));
-}
+void TMidiSongEvent::SetChannel(int channel) { Status = static_cast<uint8_t>((Status & 0xF0) | (channel & 0x0F)); }
 
-void TMidiSongEvent::SetPort(int port)
-{
-    Flags = static_cast<uint8_t>((Flags & 0xF0) | (port & 7));
-}
+void TMidiSongEvent::SetPort(int port) { Flags = static_cast<uint8_t>((Flags & 0xF0) | (port & 7)); }
 
 void TMidiSongEvent::SetData(int data1, int data2)
 {
@@ -85,8 +79,7 @@ bool TMidiSongEvent::IsNoteRelease() const
 
 uint32_t TMidiSongEvent::GetTempoUs() const
 {
-    return static_cast<uint32_t>(Status) | (static_cast<uint32_t>(Data1) << 8) |
-           (static_cast<uint32_t>(Data2) << 16);
+    return static_cast<uint32_t>(Status) | (static_cast<uint32_t>(Data1) << 8) | (static_cast<uint32_t>(Data2) << 16);
 }
 
 int TMidiSongEvent::GetBPM() const
@@ -100,8 +93,8 @@ int TMidiSongEvent::GetBPM() const
 
 uint32_t TMidiSongEvent::GetShortMessage() const
 {
-    return static_cast<uint32_t>(Status) | (static_cast<uint32_t>(Data1) << 8) |
-           (static_cast<uint32_t>(Data2) << 16) | (static_cast<uint32_t>(Flags) << 24);
+    return static_cast<uint32_t>(Status) | (static_cast<uint32_t>(Data1) << 8) | (static_cast<uint32_t>(Data2) << 16) |
+        (static_cast<uint32_t>(Flags) << 24);
 }
 
 int TMidiSongEvent::SortPriority() const
@@ -109,15 +102,12 @@ int TMidiSongEvent::SortPriority() const
     if (!IsMessage())
         return 2;
     switch (GetMessageKind()) {
-    case MsgNoteOff:
-        return 0;
-    case MsgNoteOn:
-        return Data2 == 0 ? 0 : 4;
+    case MsgNoteOff: return 0;
+    case MsgNoteOn: return Data2 == 0 ? 0 : 4;
     case MsgControlChange:
         if (Data1 == SustainController)
             return Data2 <= 64 ? 1 : 3;
         return 2;
-    default:
-        return 2;
+    default: return 2;
     }
 }

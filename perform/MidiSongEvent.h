@@ -33,9 +33,9 @@ class TMidiSongEvent {
 public:
     static constexpr int PauseUnitTicks = 48;
     static constexpr int SustainController = 64;
-    static constexpr int MinTempoBpm = 4;        // slower tempos are stored as this
-    static constexpr int MinReadBackBpm = 8;     // floor of GetBPM
-    static constexpr int NotATempoBpm = 45;      // GetBPM of any other event
+    static constexpr int MinTempoBpm = 4;      // slower tempos are stored as this
+    static constexpr int MinReadBackBpm = 8;   // floor of GetBPM
+    static constexpr int NotATempoBpm = 45;    // GetBPM of any other event
 
     int32_t Time = 0;
     uint8_t Status = 0;
@@ -54,7 +54,7 @@ public:
     void SetTempo(int bpm);
     void SetTimeSignature(int beats, int unitPower);
     void SetKeySignature(int key, bool minor);
-    void SetPause(int units);        // clamped to 0..65535
+    void SetPause(int units);   // clamped to 0..65535
 
     // Readers.
     int GetType() const { return Flags >> 4; }
@@ -68,8 +68,8 @@ public:
     // A note on with velocity above 0.
     bool IsNoteStart() const { return IsNoteOn() && Data2 > 0; }
 
-    uint32_t GetTempoUs() const;     // bytes 4-6 of a tempo event
-    int GetBPM() const;              // max(8, 60000000 / us); 45 for a non-tempo event
+    uint32_t GetTempoUs() const;   // bytes 4-6 of a tempo event
+    int GetBPM() const;            // max(8, 60000000 / us); 45 for a non-tempo event
     int GetBeats() const { return Status; }
     int GetBeatUnitPower() const { return Data1; }
     int GetKey() const { return static_cast<int16_t>(Status | (Data1 << 8)); }
@@ -83,7 +83,8 @@ public:
     // 3 sustain pressed, 4 note starts.
     int SortPriority() const;
     // Strictly later in song order: by time, then by priority.
-    bool SortsAfter(const TMidiSongEvent& other) const {
+    bool SortsAfter(const TMidiSongEvent& other) const
+    {
         return Time != other.Time ? Time > other.Time : SortPriority() > other.SortPriority();
     }
 };

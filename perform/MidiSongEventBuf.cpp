@@ -20,9 +20,10 @@ bool TMidiSongEventBuf::InsertSorted(const TMidiSongEvent& event)
     // Otherwise the first event that sorts after it, found by halving; the
     // events are sorted, so this is the slot a backward scan would reach.
     const TMidiSongEvent* begin = Events;
-    const TMidiSongEvent* pos = std::upper_bound(
-        begin, begin + Count, event,
-        [](const TMidiSongEvent& value, const TMidiSongEvent& slot) { return slot.SortsAfter(value); });
+    const TMidiSongEvent* pos =
+        std::upper_bound(begin, begin + Count, event, [](const TMidiSongEvent& value, const TMidiSongEvent& slot) {
+            return slot.SortsAfter(value);
+        });
     InsertAt(static_cast<int>(pos - begin), event);
     return true;
 }

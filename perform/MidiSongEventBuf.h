@@ -39,7 +39,7 @@ private:
 };
 
 // The block type the song buffer allocates.
-class TSingleMidiBuf : public TMidiSongEventBuf {};
+class TSingleMidiBuf : public TMidiSongEventBuf { };
 
 static_assert(std::is_standard_layout_v<TSingleMidiBuf>);
 static_assert(sizeof(TMidiSongEventBuf) == sizeof(TQMMidiBlockRecord));

@@ -14,21 +14,14 @@ int ArticulatedLength(int rule, int length)
 {
     int l = length;
     switch (rule) {
-    case ArticulateStaccato:
-        l = length < 96 ? length * 2 / 3 : length < 192 ? length / 3 : length / 4;
-        break;
-    case ArticulatePortato:
-        l = length < 192 ? length * 5 / 7 : length * 5 / 8;
-        break;
-    default:
-        l = length < 192 ? length - 2 : length < 384 ? length - 32 : length - 48;
-        break;
+    case ArticulateStaccato: l = length < 96 ? length * 2 / 3 : length < 192 ? length / 3 : length / 4; break;
+    case ArticulatePortato: l = length < 192 ? length * 5 / 7 : length * 5 / 8; break;
+    default: l = length < 192 ? length - 2 : length < 384 ? length - 32 : length - 48; break;
     }
     return std::max(l, 1);
 }
 
-void AddChannelMessage(TMidiFileBuf& events, const TMidiPlayState& state, int32_t time, int kind, int data1,
-                       int data2)
+void AddChannelMessage(TMidiFileBuf& events, const TMidiPlayState& state, int32_t time, int kind, int data1, int data2)
 {
     TMidiSongEvent e;
     e.Time = time;
@@ -49,16 +42,13 @@ int LengthRule(const TMusicNote& note, const TMidiPlayState& state)
         return -1;
     switch (state.Style) {
     case StyleLegato:
-    case StyleTenuto:
-        return -1;
-    case StyleStaccato:
-        return ArticulateStaccato;
-    default:
-        return ArticulateNormal;
+    case StyleTenuto: return -1;
+    case StyleStaccato: return ArticulateStaccato;
+    default: return ArticulateNormal;
     }
 }
 
-}  // namespace
+}   // namespace
 
 void PerformNote(const TMusicNote& note, TMidiPlayState& state, TMidiFileBuf& events)
 {

@@ -10,7 +10,6 @@ namespace {
 
 thread_local uint64_t SearchSteps = 0;
 
-
 const TBarLineData* BarLineAt(const TMusicStaff& staff, int index)
 {
     const TNotatedItem* item = staff.ItemAt(index);
@@ -63,9 +62,7 @@ int FirstFlowOfKinds(const TMusicStaff& staff, int lo, int hi)
     return -1;
 }
 
-bool IsJumpKind(int kind) { return kind >= FlowDaCapo && kind <= FlowDSalFine; }
-
-}  // namespace
+}   // namespace
 
 uint64_t PlayFlowSearchSteps() { return SearchSteps; }
 
@@ -84,8 +81,7 @@ int NextBarLinePlayIndex(const TBarLineData& bar, TMidiPlayState& state, const T
         if (state.RepeatsSuppressed || int(state.MasterRepeatCount) <= state.MasterPass)
             return index + 1;
         return RepeatStart(staff, index, false);
-    default:
-        return index + 1;
+    default: return index + 1;
     }
 }
 
@@ -116,13 +112,10 @@ int NextEndingPlayIndex(const TSpecialEnding& ending, TMidiPlayState& state, con
         switch (static_cast<const TBarLineData*>(item)->GetKind()) {
         case BarDouble:
         case BarSectionOpen:
-        case BarMasterRepeatOpen:
-            return i;
+        case BarMasterRepeatOpen: return i;
         case BarSectionClose:
-        case BarMasterRepeatClose:
-            return i + 1;
-        default:
-            break;
+        case BarMasterRepeatClose: return i + 1;
+        default: break;
         }
     }
     return index + 1;   // nothing to skip to: the ending plays after all
@@ -131,8 +124,7 @@ int NextEndingPlayIndex(const TSpecialEnding& ending, TMidiPlayState& state, con
 int NextFlowPlayIndex(const TFlowDirection& flow, TMidiPlayState& state, const TMusicStaff& staff, int index)
 {
     switch (flow.GetKind()) {
-    case FlowFine:
-        return state.Jumped ? staff.LastIndex() : index + 1;
+    case FlowFine: return state.Jumped ? staff.LastIndex() : index + 1;
     case FlowToCoda: {
         if (!state.Jumped || !state.RepeatsSuppressed)
             return index + 1;
@@ -144,8 +136,7 @@ int NextFlowPlayIndex(const TFlowDirection& flow, TMidiPlayState& state, const T
     }
     case FlowDaCapo:
     case FlowDCalCoda:
-    case FlowDCalFine:
-        return state.Jumped ? index + 1 : 0;
+    case FlowDCalFine: return state.Jumped ? index + 1 : 0;
     case FlowDalSegno:
     case FlowDSalCoda:
     case FlowDSalFine: {
@@ -154,8 +145,7 @@ int NextFlowPlayIndex(const TFlowDirection& flow, TMidiPlayState& state, const T
         const int segno = FirstFlowOfKinds(staff, FlowSegno, FlowSegno);
         return segno >= 0 ? segno : index + 1;
     }
-    default:
-        return index + 1;
+    default: return index + 1;
     }
 }
 

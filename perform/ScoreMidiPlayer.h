@@ -27,7 +27,7 @@ class TStaffMidiPlayerIndex {
 public:
     TMusicStaff* Staff = nullptr;   // not owned; none for a spare cursor
     TMidiPlayState State;
-    int32_t ItemIndex = 0;          // -1 once the staff's play order has run out
+    int32_t ItemIndex = 0;   // -1 once the staff's play order has run out
     int32_t PrevItemIndex = 0;
     int32_t PrevPass = 0;
 

@@ -17,4 +17,3 @@ void PerformTimeSignature(const TTimeSignatureData& sig, TMidiPlayState& state, 
     if (state.CurrentTime == 0 || sig.GetBeats() != int(state.Beats) || sig.GetExponent() != int(state.BeatUnit))
         AddPerformedTimeSignature(events, state.CurrentTime, sig.GetBeats(), sig.GetExponent());
 }
-

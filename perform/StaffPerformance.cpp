@@ -15,7 +15,7 @@ namespace {
 constexpr int VolumeController = 7;
 constexpr int PanController = 10;
 
-}  // namespace
+}   // namespace
 
 void ApplyStaffChannel(const TMusicStaff& staff, TMidiPlayState& state)
 {

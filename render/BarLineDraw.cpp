@@ -14,20 +14,27 @@ int EffectiveBarKind(TStaffDrawInfo& info, const TLayoutRecord& record)
 {
     const TMusicStaff* staff = info.GetStaff();
     const TNotatedItem* item = info.ItemOf(record);
-    if (!staff || !item || item->GetItemType() != ItemBarLine) return BarSingle;
+    if (!staff || !item || item->GetItemType() != ItemBarLine)
+        return BarSingle;
     const int own = static_cast<const TBarLineData*>(item)->GetKind();
     if (record.ItemIndex == 0)
         return staff->BarConnection == 3 || info.GetOwner()->HasOrchestralStaff() ? BarSectionOpen : BarSingle;
-    if (static_cast<int>(record.ItemIndex) >= staff->LastIndex()) return own;
+    if (static_cast<int>(record.ItemIndex) >= staff->LastIndex())
+        return own;
     const int ri = info.IndexOfRecord(record);
-    if (ri <= 0) return own;
+    if (ri <= 0)
+        return own;
     const TLayoutRecord& prev = info.Record(ri - 1);
     const TNotatedItem* prevItem = info.ItemOf(prev);
-    if (prev.Kind != LayoutBarLine || prev.Hidden || !prevItem || prevItem->GetItemType() != ItemBarLine) return own;
+    if (prev.Kind != LayoutBarLine || prev.Hidden || !prevItem || prevItem->GetItemType() != ItemBarLine)
+        return own;
     const int before = static_cast<const TBarLineData*>(prevItem)->GetKind();
-    if (own == BarSectionOpen && before == BarSectionClose) return BarDouble;
-    if (own == BarLocalRepeatOpen && before == BarLocalRepeatClose) return 9;
-    if (own == BarMasterRepeatOpen && before == BarMasterRepeatClose) return BarLocalRepeatOpen;
+    if (own == BarSectionOpen && before == BarSectionClose)
+        return BarDouble;
+    if (own == BarLocalRepeatOpen && before == BarLocalRepeatClose)
+        return 9;
+    if (own == BarMasterRepeatOpen && before == BarMasterRepeatClose)
+        return BarLocalRepeatOpen;
     return own;
 }
 
@@ -41,7 +48,8 @@ void DrawBarLine(const TBarLineData& bar, TStaffDrawInfo& info, const TLayoutRec
     TMusicFonts& f = info.Fonts();
     const TMusicStaff* staff = info.GetStaff();
     const TScoreDrawInfo* band = info.GetOwner();
-    if (!staff || !band) return;
+    if (!staff || !band)
+        return;
     const int kind = EffectiveBarKind(info, record);
     const int li = info.GetLayoutIndex();
     const int connection = staff->BarConnection;
@@ -59,7 +67,8 @@ void DrawBarLine(const TBarLineData& bar, TStaffDrawInfo& info, const TLayoutRec
     const bool firstGroup = li <= band->GetFirstGroupEnd();
     const bool lastGroup = li >= band->GetLastGroupStart();
     if (record.ItemIndex == 0) {
-        if (connection == 3) numbers -= 2;
+        if (connection == 3)
+            numbers -= 2;
         if (!firstGroup)
             top = staff->UpperBoundary;
         else if (li == 0 && connection == 3)
@@ -68,7 +77,8 @@ void DrawBarLine(const TBarLineData& bar, TStaffDrawInfo& info, const TLayoutRec
             bottom = staff->LowerBoundary;
         else if (li == band->StaffCount() - 1 && connection == 3)
             f.DrawBracketEnd(x, bottom, -1);
-        if (band->StaffCount() == 1 && kind == BarSingle) return;
+        if (band->StaffCount() == 1 && kind == BarSingle)
+            return;
     } else {
         if (connection == 1) {
             // Through to the top line of the staff it is joined with.
@@ -79,10 +89,12 @@ void DrawBarLine(const TBarLineData& bar, TStaffDrawInfo& info, const TLayoutRec
                 const int lines = below->GetStaff()->Lines;
                 const int belowTop = lines == 5 ? -4 : lines < 2 ? -2 : -2 * ((lines - 1) / 2);
                 const int reach = (below->GetY() - info.GetY()) * 2 / s + belowTop;
-                if (reach > bottom) bottom = reach;
+                if (reach > bottom)
+                    bottom = reach;
             }
         }
-        if (connection == 2) top = staff->UpperBoundary;
+        if (connection == 2)
+            top = staff->UpperBoundary;
         if (connection == 3) {
             const TStaffDrawInfo* above = band->StaffInfo(li - 1);
             const TStaffDrawInfo* below = band->StaffInfo(li + 1);
@@ -97,7 +109,8 @@ void DrawBarLine(const TBarLineData& bar, TStaffDrawInfo& info, const TLayoutRec
             static_cast<int>(record.ItemIndex) != staff->LastIndex() && interval != 0) {
             const int number = record.Number + score->MeasureNumberStart;
             if (number % interval == 0)
-                f.DrawBarNumber(x + BarLineDrawWidth(bar, info, record) / 2, numbers, score->MeasureNumberStyle, number);
+                f.DrawBarNumber(x + BarLineDrawWidth(bar, info, record) / 2, numbers, score->MeasureNumberStyle,
+                                number);
         }
     }
     if (bar.GetKind() == BarLocalRepeatClose && firstGroup) {
@@ -109,16 +122,14 @@ void DrawBarLine(const TBarLineData& bar, TStaffDrawInfo& info, const TLayoutRec
     f.DrawBarLine(x, kind, top, bottom);
 }
 
-int EndingDrawWidth(const TSpecialEnding&, TStaffDrawInfo& info)
-{
-    return info.Fonts().TextWidth(FontStaffBold, "1");
-}
+int EndingDrawWidth(const TSpecialEnding&, TStaffDrawInfo& info) { return info.Fonts().TextWidth(FontStaffBold, "1"); }
 
 void DrawEnding(const TSpecialEnding& ending, TStaffDrawInfo& info, const TLayoutRecord& record, int x)
 {
     TMusicFonts& f = info.Fonts();
     const TMusicStaff* staff = info.GetStaff();
-    if (!staff) return;
+    if (!staff)
+        return;
     const int b = staff->UpperBoundary;
     {
         TBoxScope label(TBoxKind::Ending);
@@ -134,7 +145,8 @@ void DrawEnding(const TSpecialEnding& ending, TStaffDrawInfo& info, const TLayou
     const int ri = info.IndexOfRecord(record);
     if (ri >= 0) {
         for (int i = ri; i < info.GetRecordCount(); ++i) {
-            if (i > ri && info.Record(i).Kind == LayoutBarLine) break;
+            if (i > ri && info.Record(i).Kind == LayoutBarLine)
+                break;
             e += info.Record(i).Advance;
         }
     }

@@ -30,35 +30,47 @@ TInForce InForce(const TStaffDrawInfo& st)
 {
     TInForce out;
     const TMusicStaff* staff = st.GetStaff();
-    if (!staff) return out;
+    if (!staff)
+        return out;
     int end = st.GetStart().GetIndex();
-    if (end > staff->LastIndex()) end = staff->LastIndex();
+    if (end > staff->LastIndex())
+        end = staff->LastIndex();
     for (int i = 0; i <= end; ++i) {
         const TNotatedItem* item = staff->ItemAt(i);
-        if (!item) continue;
-        if (item->GetItemType() == ItemClef) out.Clef = static_cast<const TClefData*>(item);
-        else if (item->GetItemType() == ItemKey) out.Key = static_cast<const TKeyData*>(item);
+        if (!item)
+            continue;
+        if (item->GetItemType() == ItemClef)
+            out.Clef = static_cast<const TClefData*>(item);
+        else if (item->GetItemType() == ItemKey)
+            out.Key = static_cast<const TKeyData*>(item);
     }
     return out;
 }
 
-int ClefRow(const TInForce& c) { return c.Clef && c.Clef->GetClef() >= 0 && c.Clef->GetClef() < 4 ? c.Clef->GetClef() : 0; }
+int ClefRow(const TInForce& c)
+{
+    return c.Clef && c.Clef->GetClef() >= 0 && c.Clef->GetClef() < 4 ? c.Clef->GetClef() : 0;
+}
 
 // Draws (or only measures when draw is false) the key without cancellations.
 int KeyInForce(TMusicFonts& f, const TKeyData* key, int row, int x, bool draw)
 {
-    if (!key) return 0;
+    if (!key)
+        return 0;
     const unsigned flats = key->GetFlats() & 0x7F, sharps = key->GetSharps() & 0x7F;
     const int x0 = x;
     auto put = [&](int glyph, int pos) { x += draw ? f.DrawGlyph(glyph, x, pos) : f.GlyphWidth(glyph); };
     for (int i = 0; i < 7; ++i) {
         const int letter = FlatOrderLetters[i];
-        if (flats & (1u << letter)) put(GlyphFlat, FlatPositions[row][letter]);
+        if (flats & (1u << letter))
+            put(GlyphFlat, FlatPositions[row][letter]);
     }
-    if (x > x0 && sharps) x += f.GlyphWidth(GlyphFlat) / 2;
+    if (x > x0 && sharps)
+        x += f.GlyphWidth(GlyphFlat) / 2;
     for (int i = 0; i < 7; ++i) {
         const int letter = SharpOrderLetters[i];
-        if (sharps & (1u << letter)) put(GlyphSharp, SharpPositions[row][letter]);
+        if (sharps & (1u << letter))
+            put(GlyphSharp, SharpPositions[row][letter]);
     }
     return x - x0;
 }
@@ -89,23 +101,28 @@ TColumns Measure(TScoreDrawInfo& info, bool names)
     bool anyBrace = false;
     for (int i = 0; i < info.StaffCount(); ++i) {
         TStaffDrawInfo& st = *info.StaffInfo(i);
-        if (!st.GetStaff()) continue;
+        if (!st.GetStaff())
+            continue;
         if (names) {
             const int w = f.TextWidth(FontStaffBold, ShownName(*st.GetStaff()));
-            if (w > c.Name) c.Name = w;
+            if (w > c.Name)
+                c.Name = w;
         }
-        if (st.GetStaff()->BarConnection == 1 || st.GetStaff()->BarConnection == 2) anyBrace = true;
+        if (st.GetStaff()->BarConnection == 1 || st.GetStaff()->BarConnection == 2)
+            anyBrace = true;
         const TInForce now = InForce(st);
         const int k = KeyInForce(f, now.Key, ClefRow(now), 0, false);
-        if (k > c.Key) c.Key = k;
+        if (k > c.Key)
+            c.Key = k;
     }
-    if (c.Name > 0) c.Name += s;
+    if (c.Name > 0)
+        c.Name += s;
     c.Brace = anyBrace ? 2 * s : 0;
     c.Clef = s / 2 + c.Name + c.Brace + s / 2;
     return c;
 }
 
-} // namespace
+}   // namespace
 
 int ContextMarginWidth(TScoreDrawInfo& info, bool names)
 {
@@ -119,7 +136,8 @@ void DrawContextMargin(TScoreDrawInfo& info, int yOffset, int width, bool names)
 {
     TMusicFonts& f = info.Fonts();
     TDeviceContext* dc = f.GetDrawDC();
-    if (!dc || info.StaffCount() == 0) return;
+    if (!dc || info.StaffCount() == 0)
+        return;
     const int s = f.GetStaffSpace();
     const TColumns c = Measure(info, names);
     const TStaffColorHandles* colors = f.GetColors();
@@ -133,14 +151,17 @@ void DrawContextMargin(TScoreDrawInfo& info, int yOffset, int width, bool names)
     for (int i = 0; i < info.StaffCount(); ++i) {
         TStaffDrawInfo& st = *info.StaffInfo(i);
         const TMusicStaff* staff = st.GetStaff();
-        if (!staff) continue;
+        if (!staff)
+            continue;
         f.StaffY = yOffset + st.GetY();
         f.SetColor(st.StaffColor());
-        if (staff->Lines) f.DrawStaffLines(lineX, width, staff->Lines);
+        if (staff->Lines)
+            f.DrawStaffLines(lineX, width, staff->Lines);
         const int lines = staff->Lines ? staff->Lines : 5;
         const int half = lines - 1;
         // The opening bar line, joined through staves that belong together.
-        if (groupTop < 0) groupTop = f.PosY(-half);
+        if (groupTop < 0)
+            groupTop = f.PosY(-half);
         if (!JoinsNext(st)) {
             TBoxScope scope(TBoxKind::BarLine, st.GetStaffIndex(), -1);
             f.Line(lineX, groupTop, lineX, f.PosY(half));

@@ -10,7 +10,4 @@ void TLogFont::SetFaceName(std::string_view face)
     std::memcpy(FaceName, face.data(), n);
 }
 
-std::string_view TLogFont::Face() const
-{
-    return std::string_view(FaceName, strnlen(FaceName, sizeof FaceName));
-}
+std::string_view TLogFont::Face() const { return std::string_view(FaceName, strnlen(FaceName, sizeof FaceName)); }

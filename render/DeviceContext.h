@@ -30,10 +30,10 @@ constexpr uint8_t OutPrecisionTrueTypeOnly = 4;
 // What a font is asked for.
 struct TLogFont {
     char FaceName[32] = {};
-    int Height = 0;          // < 0: character (em) height in pixels; > 0: cell height; 0: default
-    int Weight = 0;          // 400 normal, 700 bold; 0 counts as normal
+    int Height = 0;   // < 0: character (em) height in pixels; > 0: cell height; 0: default
+    int Weight = 0;   // 400 normal, 700 bold; 0 counts as normal
     bool Italic = false;
-    uint8_t CharSet = 0;     // Windows character-set code
+    uint8_t CharSet = 0;   // Windows character-set code
     uint8_t OutPrecision = 0;
 
     // Copies at most 31 bytes of the name.
@@ -54,7 +54,7 @@ public:
     const TLogFont& LogFont() const { return Desc; }
 
 protected:
-    explicit TDeviceFont(const TLogFont& desc) : Desc(desc) {}
+    explicit TDeviceFont(const TLogFont& desc) : Desc(desc) { }
 
 private:
     TLogFont Desc;
@@ -66,7 +66,7 @@ struct TTextSize {
 };
 
 struct TTextMetrics {
-    int Height = 0;    // Ascent + Descent
+    int Height = 0;   // Ascent + Descent
     int Ascent = 0;
     int Descent = 0;
 };
@@ -126,10 +126,10 @@ public:
     virtual int GetCharBlackBoxWidth(unsigned char c) = 0;
 
     // Text output in the selected font and the text colour.
-    virtual int SetTextAlign(int align) = 0;           // returns the previous alignment
+    virtual int SetTextAlign(int align) = 0;   // returns the previous alignment
     virtual void TextOut(int x, int y, std::string_view text) = 0;
     virtual TColorRef SetTextColor(TColorRef color) = 0;
-    virtual TColorRef SetBkColor(TColorRef color) = 0;  // behind text in opaque mode
+    virtual TColorRef SetBkColor(TColorRef color) = 0;   // behind text in opaque mode
     virtual int SetBkMode(int mode) = 0;
 
     // Drawing objects and raster operation; each returns what was set before.
@@ -151,8 +151,7 @@ public:
     // Arc: the outline of the ellipse counter-clockwise from where the ray
     // from its centre through (xStart, yStart) meets it to where the ray
     // through (xEnd, yEnd) does; the whole ellipse when the two rays coincide.
-    virtual void Arc(int left, int top, int right, int bottom,
-                     int xStart, int yStart, int xEnd, int yEnd) = 0;
+    virtual void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) = 0;
     // Ellipse and rectangle: outlined with the pen, filled with the brush.
     virtual void Ellipse(int left, int top, int right, int bottom) = 0;
     virtual void Rectangle(int left, int top, int right, int bottom) = 0;

@@ -30,7 +30,7 @@ std::string PatchLabel(const TPatchData& patch)
 // A flow direction: a text, an optional music symbol and a trailing text.
 struct TFlowLabel {
     const char* Text;
-    int Glyph;          // 0: none
+    int Glyph;   // 0: none
     const char* After;
 };
 
@@ -93,8 +93,10 @@ void DrawDynamicVarianceLabel(const TDynamicVariance& variance, TStaffDrawInfo& 
 int TempoVarianceLabelWidth(const TTempoVariance& variance, TStaffDrawInfo& info)
 {
     TMusicFonts& f = info.Fonts();
-    if (variance.GetKind() == VarianceBreathMark) return f.GlyphWidth(GlyphBreathMark);
-    if (variance.GetKind() == VarianceFermata) return f.GlyphWidth(GlyphFermata);
+    if (variance.GetKind() == VarianceBreathMark)
+        return f.GlyphWidth(GlyphBreathMark);
+    if (variance.GetKind() == VarianceFermata)
+        return f.GlyphWidth(GlyphFermata);
     return f.TextWidth(FontStaffItalic, variance.GetDisplayText());
 }
 
@@ -154,7 +156,8 @@ int FlowLabelWidth(const TFlowDirection& flow, TStaffDrawInfo& info)
     TMusicFonts& f = info.Fonts();
     const TFlowLabel label = FlowLabel(flow.GetKind());
     int w = f.TextWidth(FontStaffItalic, label.Text);
-    if (label.Glyph) w += f.TextWidth(FontStaffItalic, label.After) + f.GlyphWidth(GlyphCoda);
+    if (label.Glyph)
+        w += f.TextWidth(FontStaffItalic, label.After) + f.GlyphWidth(GlyphCoda);
     return w;
 }
 
@@ -176,10 +179,11 @@ void DrawFlowLabel(const TFlowDirection& flow, TStaffDrawInfo& info, int x)
         f.DrawGlyph(label.Glyph, x, p);
         x += f.GlyphWidth(GlyphCoda);
     }
-    if (label.After[0]) f.DrawText(FontStaffItalic, x, p, label.After);
+    if (label.After[0])
+        f.DrawText(FontStaffItalic, x, p, label.After);
 }
 
-} // namespace
+}   // namespace
 
 int ExpressionLabelWidth(const TNtnGeneralExpression& expression, TStaffDrawInfo& info)
 {

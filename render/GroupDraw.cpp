@@ -19,9 +19,11 @@ int GroupState(const TSongNote& note, int mode) { return mode == 0 ? note.GetBea
 const TSongNote* Member(TStaffDrawInfo& info, const TLayoutRecord& rec, int mode, bool grace)
 {
     const TNotatedItem* item = info.ItemOf(rec);
-    if (!item || !item->IsSongNote()) return nullptr;
+    if (!item || !item->IsSongNote())
+        return nullptr;
     const TSongNote& note = *static_cast<const TSongNote*>(item);
-    if (GroupState(note, mode) == GroupNone || note.HasAttribute(AttrGrace) != grace) return nullptr;
+    if (GroupState(note, mode) == GroupNone || note.HasAttribute(AttrGrace) != grace)
+        return nullptr;
     return &note;
 }
 
@@ -29,7 +31,8 @@ const TSongNote* Member(TStaffDrawInfo& info, const TLayoutRecord& rec, int mode
 int ExtremePosition(const TNotatedItem& item, int sigma)
 {
     int p = sigma > 0 ? item.GetTopPosition() : item.GetBottomPosition();
-    if (!item.IsPitched() && item.IsRest()) p += sigma > 0 ? 6 : -6;
+    if (!item.IsPitched() && item.IsRest())
+        p += sigma > 0 ? 6 : -6;
     return p;
 }
 
@@ -40,14 +43,16 @@ const TMusicNote* Pitched(const TSongNote& note)
 
 int Sign(int v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
-} // namespace
+}   // namespace
 
 void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord, int x)
 {
     const int count = info.GetRecordCount();
-    if (firstRecord <= 0 || firstRecord >= count) return;
+    if (firstRecord <= 0 || firstRecord >= count)
+        return;
     const TNotatedItem* firstItem = info.ItemOf(info.Record(firstRecord));
-    if (!firstItem || !firstItem->IsSongNote()) return;
+    if (!firstItem || !firstItem->IsSongNote())
+        return;
     const TSongNote& first = *static_cast<const TSongNote*>(firstItem);
     const bool grace = first.HasAttribute(AttrGrace);
     const int sigma = first.GetStemSign();
@@ -68,26 +73,34 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
         const TSongNote* member = Member(info, rec, mode, grace);
         if (item && (member || (mode == 0 && item->IsRest()))) {
             const int y = f.PosY(ExtremePosition(*item, sigma));
-            if (y < minY) minY = y;
-            if (y > maxY) maxY = y;
+            if (y < minY)
+                minY = y;
+            if (y > maxY)
+                maxY = y;
         }
         if (member) {
             const int p = ExtremePosition(*member, sigma);
             const int y = f.PosY(p);
             const TMusicNote* pitched = Pitched(*member);
             if (pitched) {
-                if (pitched->GetFlagCount() > flags) flags = pitched->GetFlagCount();
-                if (member->GetBeam() != member->GetTriplet()) coincide = false;
-                if (!rec.Hidden && !pitched->IsStemHidden()) visibleStem = true;
+                if (pitched->GetFlagCount() > flags)
+                    flags = pitched->GetFlagCount();
+                if (member->GetBeam() != member->GetTriplet())
+                    coincide = false;
+                if (!rec.Hidden && !pitched->IsStemHidden())
+                    visibleStem = true;
             } else if (member->GetTriplet() != GroupMiddle) {
                 coincide = false;
             }
             if (n > 0) {
                 const int diff = prevPos - p;
-                if (diff < dmin) dmin = diff;
-                if (diff > dmax) dmax = diff;
+                if (diff < dmin)
+                    dmin = diff;
+                if (diff > dmax)
+                    dmax = diff;
             }
-            if (n == 0) firstPos = p;
+            if (n == 0)
+                firstPos = p;
             else if (pitched && GroupState(*member, mode) != GroupEnd)
                 innerMost = sigma > 0 ? std::min(innerMost, p) : std::max(innerMost, p);
             lastPos = p;
@@ -108,15 +121,19 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
         }
         xi += rec.Advance;
     }
-    if (!endFound || n <= 1 || x1 > clip.Right || x2 < clip.Left || x1 >= x2 || !visibleStem) return;
-    if (mode == 1 && coincide) return;
+    if (!endFound || n <= 1 || x1 > clip.Right || x2 < clip.Left || x1 >= x2 || !visibleStem)
+        return;
+    if (mode == 1 && coincide)
+        return;
 
     // Slant, capped at 45 degrees.
     int dy = y1 - y2;
     const int k = dy / (S / 2 > 0 ? S / 2 : 1);
     const float slope = static_cast<float>(dy) / static_cast<float>(x1 - x2);
-    if (dmin == 0) dmin = dmax >= 0 ? 1 : -1;
-    if (dmax == 0) dmax = dmin >= 0 ? 1 : -1;
+    if (dmin == 0)
+        dmin = dmax >= 0 ? 1 : -1;
+    if (dmax == 0)
+        dmax = dmin >= 0 ? 1 : -1;
     const int largest = std::abs(dmin) > std::abs(dmax) ? std::abs(dmin) : std::abs(dmax);
     if (Sign(dmin) != Sign(dmax))
         dy = 0;
@@ -140,11 +157,14 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
     }
 
     int distance = ((mode == 0 ? 3 : 5) + flags) * S;
-    if (grace) distance /= 2;
+    if (grace)
+        distance /= 2;
     int base = sigma > 0 ? minY - distance : maxY + distance;
     if (mode == 1) {
-        if (sigma > 0 && base > f.PosY(-5)) base = f.PosY(-5);
-        if (sigma < 0 && base < f.PosY(5)) base = f.PosY(5);
+        if (sigma > 0 && base > f.PosY(-5))
+            base = f.PosY(-5);
+        if (sigma < 0 && base < f.PosY(5))
+            base = f.PosY(5);
     }
     int Y1 = base, Y2 = base;
     if (sigma < 0) {
@@ -208,7 +228,8 @@ void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord,
                     for (int j = i + 1; j <= endRecord; ++j) {
                         const TLayoutRecord& q = info.Record(j);
                         const TSongNote* next = Member(info, q, mode, grace);
-                        if (!next) continue;
+                        if (!next)
+                            continue;
                         const TMusicNote* np = Pitched(*next);
                         nextFlags = np && !q.Hidden ? np->GetFlagCount() : 0;
                         break;

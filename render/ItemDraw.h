@@ -33,8 +33,8 @@ int RestNeighbourDistance(TStaffDrawInfo& info, const TLayoutRecord& record, boo
 int BarRestOffset(TStaffDrawInfo& info, const TLayoutRecord& record);
 
 // One head with its accidental, ties, ledger lines, stem, articulations and dots.
-void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord& record, int x,
-              int accidentalShift, int headColumns, const TChordData* chord);
+void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord& record, int x, int accidentalShift,
+              int headColumns, const TChordData* chord);
 
 // mode 0: a beam group with its stems; 1: a triplet bracket.
 void DrawGroup(TStaffDrawInfo& info, int mode, TClipRange clip, int firstRecord, int x);

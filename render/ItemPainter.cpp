@@ -18,10 +18,8 @@ int TItemPainter::TrailingSpace(const TNotatedItem& item, TStaffDrawInfo& info, 
     case ItemNote:
     case ItemChord:
     case ItemRest:
-    case ItemRestChord:
-        return SongNoteTrailingSpace(static_cast<const TSongNote&>(item), info);
-    default:
-        return 0;
+    case ItemRestChord: return SongNoteTrailingSpace(static_cast<const TSongNote&>(item), info);
+    default: return 0;
     }
 }
 
@@ -40,14 +38,11 @@ int TItemPainter::Width(const TNotatedItem& item, TStaffDrawInfo& info, TLayoutR
     case ItemTempoVariance:
     case ItemDynamicVariance:
     case ItemPerformanceStyle:
-    case ItemText:
-        return ExpressionDrawWidth(static_cast<const TNtnGeneralExpression&>(item), info);
+    case ItemText: return ExpressionDrawWidth(static_cast<const TNtnGeneralExpression&>(item), info);
     case ItemNote:
-    case ItemChord:
-        return NoteDrawWidth(static_cast<const TMusicNote&>(item), info, record);
+    case ItemChord: return NoteDrawWidth(static_cast<const TMusicNote&>(item), info, record);
     case ItemRest:
-    case ItemRestChord:
-        return RestDrawWidth(static_cast<const TRestNote&>(item), info, record);
+    case ItemRestChord: return RestDrawWidth(static_cast<const TRestNote&>(item), info, record);
     case ItemBarLine: return BarLineDrawWidth(static_cast<const TBarLineData&>(item), info, record);
     case ItemEnding: return EndingDrawWidth(static_cast<const TSpecialEnding&>(item), info);
     default: return 0;
@@ -69,9 +64,7 @@ void TItemPainter::Draw(const TNotatedItem& item, TStaffDrawInfo& info, TLayoutR
     case ItemTempoVariance:
     case ItemDynamicVariance:
     case ItemPerformanceStyle:
-    case ItemText:
-        DrawExpression(static_cast<const TNtnGeneralExpression&>(item), info, record, x);
-        break;
+    case ItemText: DrawExpression(static_cast<const TNtnGeneralExpression&>(item), info, record, x); break;
     case ItemNote: DrawMusicNote(static_cast<const TMusicNote&>(item), info, record, x); break;
     case ItemChord: DrawChord(static_cast<const TChordData&>(item), info, record, x); break;
     case ItemRest: DrawRest(static_cast<const TRestNote&>(item), info, record, x); break;

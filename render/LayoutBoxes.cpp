@@ -9,7 +9,7 @@ thread_local TBoxRecorder* ActiveRecorder = nullptr;
 thread_local TBoxScope* Innermost = nullptr;
 thread_local unsigned NextSerial = 0;
 
-} // namespace
+}   // namespace
 
 const char* BoxKindName(TBoxKind kind)
 {
@@ -42,7 +42,8 @@ const char* BoxKindName(TBoxKind kind)
 
 TBoxScope::TBoxScope(TBoxKind kind, int staff, int item)
 {
-    if (!ActiveRecorder) return;
+    if (!ActiveRecorder)
+        return;
     Active = true;
     Outer = Innermost;
     Kind = kind;
@@ -54,7 +55,8 @@ TBoxScope::TBoxScope(TBoxKind kind, int staff, int item)
 
 TBoxScope::~TBoxScope()
 {
-    if (Active && Innermost == this) Innermost = Outer;
+    if (Active && Innermost == this)
+        Innermost = Outer;
 }
 
 void TBoxScope::SetLine(int x1, int y1, int x2, int y2)
@@ -79,15 +81,19 @@ TBoxRecorder* TBoxRecorder::Active() { return ActiveRecorder; }
 void TBoxRecorder::Add(int left, int top, int right, int bottom)
 {
     const TBoxScope* s = Innermost;
-    if (!s || s->Kind == TBoxKind::None) return;
-    if (right <= left) right = left + 1;
-    if (bottom <= top) bottom = top + 1;
+    if (!s || s->Kind == TBoxKind::None)
+        return;
+    if (right <= left)
+        right = left + 1;
+    if (bottom <= top)
+        bottom = top + 1;
     if (s->Kind == TBoxKind::Margin && LastSerial != s->Serial) {
         // The margin covers what the band drew under it.
         std::vector<TLayoutBox> kept;
         for (TLayoutBox b : List) {
             if (b.X < right && b.Y < bottom && b.Bottom() > top) {
-                if (b.Right() <= right) continue;
+                if (b.Right() <= right)
+                    continue;
                 b.W = b.Right() - right;
                 b.X = right;
             }
@@ -128,7 +134,7 @@ void TBoxRecorder::Add(int left, int top, int right, int bottom)
 std::string LayoutBoxesJson(const std::vector<TLayoutBox>& boxes, int width, int height, int staffSpace)
 {
     std::string out = "{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
-                      ", \"staffSpace\": " + std::to_string(staffSpace) + ".0,\n \"elements\": [";
+        ", \"staffSpace\": " + std::to_string(staffSpace) + ".0,\n \"elements\": [";
     bool first = true;
     for (const TLayoutBox& b : boxes) {
         out += first ? "\n  " : ",\n  ";
@@ -136,11 +142,11 @@ std::string LayoutBoxesJson(const std::vector<TLayoutBox>& boxes, int width, int
         out += "{\"kind\": \"";
         out += BoxKindName(b.Kind);
         out += "\", \"staff\": " + std::to_string(b.Staff) + ", \"item\": " + std::to_string(b.Item) +
-               ", \"x\": " + std::to_string(b.X) + ", \"y\": " + std::to_string(b.Y) +
-               ", \"w\": " + std::to_string(b.W) + ", \"h\": " + std::to_string(b.H);
+            ", \"x\": " + std::to_string(b.X) + ", \"y\": " + std::to_string(b.Y) + ", \"w\": " + std::to_string(b.W) +
+            ", \"h\": " + std::to_string(b.H);
         if (b.HasLine)
             out += ", \"x1\": " + std::to_string(b.X1) + ", \"y1\": " + std::to_string(b.Y1) +
-                   ", \"x2\": " + std::to_string(b.X2) + ", \"y2\": " + std::to_string(b.Y2);
+                ", \"x2\": " + std::to_string(b.X2) + ", \"y2\": " + std::to_string(b.Y2);
         out += "}";
     }
     out += "]}\n";

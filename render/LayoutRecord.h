@@ -6,8 +6,8 @@
 
 // Layout kinds; within one point in time the alignment places them in this order.
 enum TLayoutKind : int {
-    LayoutFree = 0,            // expressions that take no part in alignment
-    LayoutStart = 1,           // the first record of every staff
+    LayoutFree = 0,    // expressions that take no part in alignment
+    LayoutStart = 1,   // the first record of every staff
     LayoutBeforeSignatures = 2,
     LayoutEnding = 3,
     LayoutClef = 4,

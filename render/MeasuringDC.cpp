@@ -20,7 +20,8 @@ public:
         Music = face.size() == sizeof MusicFontFaceName - 1;
         for (size_t i = 0; Music && i < face.size(); ++i) {
             char c = face[i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
             Music = c == MusicFontFaceName[i];
         }
     }
@@ -36,19 +37,18 @@ int TextUnitsToPixels(long long units, int em)
 
 void Report(int left, int top, int right, int bottom)
 {
-    if (TBoxRecorder* r = TBoxRecorder::Active()) r->Add(left, top, right, bottom);
+    if (TBoxRecorder* r = TBoxRecorder::Active())
+        r->Add(left, top, right, bottom);
 }
 
-} // namespace
+}   // namespace
 
-bool TMeasuringDC::MusicSelected() const
-{
-    return State.Font && static_cast<const TMeasuringFont*>(State.Font)->Music;
-}
+bool TMeasuringDC::MusicSelected() const { return State.Font && static_cast<const TMeasuringFont*>(State.Font)->Music; }
 
 int TMeasuringDC::Em() const
 {
-    if (!State.Font) return DefaultEm;
+    if (!State.Font)
+        return DefaultEm;
     const int h = State.Font->LogFont().Height;
     return h == 0 ? DefaultEm : std::abs(h);
 }
@@ -58,14 +58,12 @@ std::unique_ptr<TDeviceFont> TMeasuringDC::CreateFont(const TLogFont& desc)
     return std::make_unique<TMeasuringFont>(desc);
 }
 
-const TDeviceFont* TMeasuringDC::SelectFont(const TDeviceFont* font)
-{
-    return std::exchange(State.Font, font);
-}
+const TDeviceFont* TMeasuringDC::SelectFont(const TDeviceFont* font) { return std::exchange(State.Font, font); }
 
 std::string TMeasuringDC::GetTextFace()
 {
-    if (!State.Font || State.Font->LogFont().FaceName[0] == 0) return "System";
+    if (!State.Font || State.Font->LogFont().FaceName[0] == 0)
+        return "System";
     return std::string(State.Font->LogFont().Face());
 }
 
@@ -76,11 +74,13 @@ TTextSize TMeasuringDC::GetTextExtent(std::string_view text)
     long long units = 0;
     if (MusicSelected()) {
         for (unsigned char c : text)
-            if (const TMusicFontCharBox* box = FindMusicFontChar(c)) units += box->Width();
+            if (const TMusicFontCharBox* box = FindMusicFontChar(c))
+                units += box->Width();
         size.Width = FontUnitsToPixels(static_cast<int>(units), em);
     } else {
         const TLogFont& lf = State.Font ? State.Font->LogFont() : TLogFont{};
-        for (unsigned char c : text) units += TextFontAdvanceUnits(lf.IsBold(), lf.Italic, c);
+        for (unsigned char c : text)
+            units += TextFontAdvanceUnits(lf.IsBold(), lf.Italic, c);
         size.Width = TextUnitsToPixels(units, em);
     }
     size.Height = GetTextMetrics().Height;
@@ -117,7 +117,8 @@ int TMeasuringDC::SetTextAlign(int align) { return std::exchange(State.TextAlign
 
 void TMeasuringDC::TextOut(int x, int y, std::string_view text)
 {
-    if (text.empty() || !TBoxRecorder::Active()) return;
+    if (text.empty() || !TBoxRecorder::Active())
+        return;
     const int em = Em();
     if (MusicSelected()) {
         // The ink of the glyphs, from the baseline.
@@ -125,7 +126,8 @@ void TMeasuringDC::TextOut(int x, int y, std::string_view text)
         int pen = x;
         for (unsigned char c : text) {
             const TMusicFontCharBox* box = FindMusicFontChar(c);
-            if (!box) continue;
+            if (!box)
+                continue;
             const int w = FontUnitsToPixels(box->Width(), em);
             if (w > 0 && box->YMax > box->YMin)
                 Report(pen + FontUnitsToPixels(box->XMin, em), baseline - FontUnitsToPixels(box->YMax, em),
@@ -169,8 +171,10 @@ void TMeasuringDC::Arc(int left, int top, int right, int bottom, int xStart, int
     // Half ellipses between points on the horizontal axis: the upper half
     // runs counter-clockwise from right to left.
     if (yStart == yEnd && std::abs(yStart - cy) <= 1 && xStart != xEnd) {
-        if (xStart > xEnd) Report(left, top, right, cy + 1);
-        else Report(left, cy, right, bottom);
+        if (xStart > xEnd)
+            Report(left, top, right, cy + 1);
+        else
+            Report(left, cy, right, bottom);
         return;
     }
     Report(left, top, right, bottom);
@@ -194,7 +198,8 @@ void TMeasuringDC::RestoreDC(int depth)
 {
     const int n = static_cast<int>(Saved.size());
     const int target = depth < 0 ? n + 1 + depth : depth;
-    if (target < 1 || target > n) return;
+    if (target < 1 || target > n)
+        return;
     State = Saved[target - 1];
     Saved.resize(target - 1);
 }

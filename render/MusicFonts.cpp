@@ -14,11 +14,12 @@ constexpr char GlyphMap[45] = "\0abcijkfdetszlmnopqrHGFJuvxwKyIDEghABCLMNOPh";
 
 constexpr int TextAlignLeftTop = TextAlignTop;
 
-} // namespace
+}   // namespace
 
 int QMMulDiv(int a, int b, int c)
 {
-    if (c == 0) return -1;
+    if (c == 0)
+        return -1;
     const long long p = static_cast<long long>(a) * b;
     const bool negative = (p < 0) != (c < 0);
     const long long n = std::llabs(p), d = std::llabs(static_cast<long long>(c));
@@ -33,7 +34,8 @@ unsigned char TMusicFonts::GlyphChar(int g)
 
 int TMusicFonts::NormalizeSize(int size)
 {
-    if (size % 2 != 0) ++size;
+    if (size % 2 != 0)
+        ++size;
     return size < MinStaffSpace ? MinStaffSpace : size;
 }
 
@@ -65,8 +67,10 @@ TMusicFonts::TMusicFonts(int size, const TMusicFontsData* data, const TStaffColo
 
 TMusicFonts::~TMusicFonts()
 {
-    if (Painting) EndPaint();
-    while (MeasureDepth > 0) EndMeasure();
+    if (Painting)
+        EndPaint();
+    while (MeasureDepth > 0)
+        EndMeasure();
     DestroyFonts();
 }
 
@@ -79,11 +83,14 @@ void TMusicFonts::Rescale(int size)
 
 void TMusicFonts::DestroyFonts()
 {
-    for (auto& cache : WidthCache) cache.clear();
+    for (auto& cache : WidthCache)
+        cache.clear();
     // The screen device context may still hold one of these fonts.
-    if (Screen && MusicFont) Screen->SelectFont(nullptr);
+    if (Screen && MusicFont)
+        Screen->SelectFont(nullptr);
     MusicFont.reset();
-    for (auto& f : TextFonts) f.reset();
+    for (auto& f : TextFonts)
+        f.reset();
 }
 
 void TMusicFonts::Build()
@@ -103,7 +110,8 @@ void TMusicFonts::Build()
             lf.Weight = FontWeightNormal;
             lf.Height = -2 * StaffSpace;
         }
-        if (lf.Height == 0) lf.Height = -1;
+        if (lf.Height == 0)
+            lf.Height = -1;
         TextFonts[i] = Screen ? Screen->CreateFont(lf) : nullptr;
     }
     TLogFont music;
@@ -114,7 +122,8 @@ void TMusicFonts::Build()
 
     if (Screen && MusicFont) {
         const TDeviceFont* old = Screen->SelectFont(MusicFont.get());
-        for (int i = 0; i < GlyphCount; ++i) GlyphWidths[i] = Screen->GetCharBlackBoxWidth(GlyphChar(i));
+        for (int i = 0; i < GlyphCount; ++i)
+            GlyphWidths[i] = Screen->GetCharBlackBoxWidth(GlyphChar(i));
         Screen->SelectFont(old);
     }
     AccidentalSpace = GlyphWidths[GlyphDoubleSharp] * 5 / 4;
@@ -125,7 +134,8 @@ void TMusicFonts::Build()
 
 const TDeviceFont* TMusicFonts::GetTextFont(int style) const
 {
-    if (style < 0 || style >= FontStyleCount) style = 0;
+    if (style < 0 || style >= FontStyleCount)
+        style = 0;
     return TextFonts[style].get();
 }
 
@@ -140,9 +150,11 @@ void TMusicFonts::ForgetSelections()
 
 void TMusicFonts::SelectOn(TDeviceContext* dc, const TDeviceFont* font)
 {
-    if (!dc) return;
+    if (!dc)
+        return;
     if (dc == DrawDC) {
-        if (DrawFontKnown && DrawFont == font) return;
+        if (DrawFontKnown && DrawFont == font)
+            return;
         dc->SelectFont(font);
         DrawFont = font;
         DrawFontKnown = true;
@@ -153,7 +165,8 @@ void TMusicFonts::SelectOn(TDeviceContext* dc, const TDeviceFont* font)
         return;
     }
     if (dc == MeasureDC) {
-        if (MeasureFontKnown && MeasureFont == font) return;
+        if (MeasureFontKnown && MeasureFont == font)
+            return;
         dc->SelectFont(font);
         MeasureFont = font;
         MeasureFontKnown = true;
@@ -166,7 +179,8 @@ void TMusicFonts::BeginMeasure()
 {
     if (MeasureDepth++ == 0 && !MeasureDC) {
         ForgetSelections();
-        if (Screen) OwnedMeasureDC = Screen->CreateCompatibleDC();
+        if (Screen)
+            OwnedMeasureDC = Screen->CreateCompatibleDC();
         MeasureDC = OwnedMeasureDC.get();
         MeasureSave = MeasureDC ? MeasureDC->SaveDC() : 0;
     }
@@ -174,9 +188,11 @@ void TMusicFonts::BeginMeasure()
 
 void TMusicFonts::EndMeasure()
 {
-    if (MeasureDepth <= 0) return;
+    if (MeasureDepth <= 0)
+        return;
     if (--MeasureDepth == 0 && OwnedMeasureDC) {
-        if (MeasureSave > 0) OwnedMeasureDC->RestoreDC(MeasureSave);
+        if (MeasureSave > 0)
+            OwnedMeasureDC->RestoreDC(MeasureSave);
         MeasureSave = 0;
         MeasureDC = nullptr;
         OwnedMeasureDC.reset();
@@ -204,8 +220,10 @@ void TMusicFonts::BeginPaint(TDeviceContext* draw, TDeviceContext* measure)
 
 void TMusicFonts::EndPaint()
 {
-    if (DrawDC && DrawSave > 0) DrawDC->RestoreDC(DrawSave);
-    if (MeasureDC && MeasureDC != DrawDC && MeasureDrawSave > 0) MeasureDC->RestoreDC(MeasureDrawSave);
+    if (DrawDC && DrawSave > 0)
+        DrawDC->RestoreDC(DrawSave);
+    if (MeasureDC && MeasureDC != DrawDC && MeasureDrawSave > 0)
+        MeasureDC->RestoreDC(MeasureDrawSave);
     Painting = false;
     MeasureDepth = 0;
     MeasureDC = nullptr;
@@ -218,10 +236,13 @@ void TMusicFonts::EndPaint()
 
 void TMusicFonts::SetColor(int index)
 {
-    if (index < 0 || index >= TStaffColorHandles::ColorCount) index = 0;
-    if (ColorApplied && index == CurrentColor) return;
+    if (index < 0 || index >= TStaffColorHandles::ColorCount)
+        index = 0;
+    if (ColorApplied && index == CurrentColor)
+        return;
     CurrentColor = index;
-    if (!DrawDC || !Colors) return;
+    if (!DrawDC || !Colors)
+        return;
     DrawDC->SetTextColor(Colors->GetColor(index));
     DrawDC->SelectPen(Colors->GetPen(index));
     ColorApplied = true;
@@ -241,13 +262,14 @@ void TMusicFonts::TextOutAligned(const TDeviceFont* font, int align, int x, int 
 
 int TMusicFonts::DrawGlyph(int g, int x, int pos)
 {
-    if (g < 0 || g >= GlyphCount) return 0;
+    if (g < 0 || g >= GlyphCount)
+        return 0;
     if (DrawDC && g != GlyphNone) {
         const char c = static_cast<char>(GlyphChar(g));
         if (const TBoxScope* outer = TBoxScope::Current()) {
             // Accidentals and dots of a note are boxes of their own.
-            const bool accidental = g == GlyphFlat || g == GlyphSharp || g == GlyphNatural ||
-                                    g == GlyphDoubleSharp || g == GlyphDoubleFlat;
+            const bool accidental =
+                g == GlyphFlat || g == GlyphSharp || g == GlyphNatural || g == GlyphDoubleSharp || g == GlyphDoubleFlat;
             if ((outer->Kind == TBoxKind::Note || outer->Kind == TBoxKind::Rest) && (accidental || g == GlyphDot)) {
                 TBoxScope scope(accidental ? TBoxKind::Accidental : TBoxKind::Dot);
                 TextOutAligned(MusicFont.get(), TextAlignBaseline, x, PosY(pos) + GlyphYOffset(g),
@@ -263,25 +285,30 @@ int TMusicFonts::DrawGlyph(int g, int x, int pos)
 TTextSize TMusicFonts::TextExtent(int style, std::string_view text)
 {
     TDeviceContext* dc = GetMeasureDC();
-    if (!dc) return {};
+    if (!dc)
+        return {};
     SelectOn(dc, GetTextFont(style));
     return dc->GetTextExtent(text);
 }
 
 int TMusicFonts::TextWidth(int style, std::string_view text)
 {
-    if (style < 0 || style >= FontStyleCount) style = 0;
+    if (style < 0 || style >= FontStyleCount)
+        style = 0;
     auto& cache = WidthCache[style];
-    if (auto it = cache.find(text); it != cache.end()) return it->second;
+    if (auto it = cache.find(text); it != cache.end())
+        return it->second;
     const int width = TextExtent(style, text).Width;
-    if (cache.size() >= WidthCacheLimit) cache.clear();
+    if (cache.size() >= WidthCacheLimit)
+        cache.clear();
     cache.emplace(std::string(text), width);
     return width;
 }
 
 void TMusicFonts::DrawText(int style, int x, int pos, std::string_view text)
 {
-    if (!DrawDC) return;
+    if (!DrawDC)
+        return;
     // The height of the text's extent is the font's cell height.
     TDeviceContext* dc = GetMeasureDC();
     SelectOn(dc, GetTextFont(style));
@@ -291,40 +318,47 @@ void TMusicFonts::DrawText(int style, int x, int pos, std::string_view text)
 
 void TMusicFonts::DrawTextAt(int style, int x, int y, std::string_view text)
 {
-    if (!DrawDC) return;
+    if (!DrawDC)
+        return;
     TextOutAligned(GetTextFont(style), TextAlignLeftTop, x, y, text);
 }
 
 int TMusicFonts::MusicTextWidth(std::string_view text)
 {
     TDeviceContext* dc = GetMeasureDC();
-    if (!dc) return 0;
+    if (!dc)
+        return 0;
     SelectOn(dc, MusicFont.get());
     return dc->GetTextExtent(text).Width;
 }
 
 void TMusicFonts::DrawMusicText(int x, int y, std::string_view text)
 {
-    if (!DrawDC) return;
+    if (!DrawDC)
+        return;
     TextOutAligned(MusicFont.get(), TextAlignBaseline, x, y, text);
 }
 
 void TMusicFonts::PixelLine(int x1, int y1, int x2, int y2)
 {
-    if (DrawDC) DrawDC->Line(x1, y1, x2, y2);
+    if (DrawDC)
+        DrawDC->Line(x1, y1, x2, y2);
 }
 
 void TMusicFonts::Line(int x1, int y1, int x2, int y2)
 {
-    if (!DrawDC) return;
+    if (!DrawDC)
+        return;
     const int t = LineWidth, h = t / 2;
     if (x1 == x2) {
         x1 -= h;
-        for (int i = 0; i < t; ++i) DrawDC->Line(x1 + i, y1, x1 + i, y2);
+        for (int i = 0; i < t; ++i)
+            DrawDC->Line(x1 + i, y1, x1 + i, y2);
     } else {
         y1 -= h;
         y2 -= h;
-        for (int i = 0; i < t; ++i) DrawDC->Line(x1, y1 + i, x2, y2 + i);
+        for (int i = 0; i < t; ++i)
+            DrawDC->Line(x1, y1 + i, x2, y2 + i);
     }
 }
 
@@ -337,16 +371,20 @@ bool TMusicFonts::IsMusicFontInstalled(TDeviceContext& screen)
     lf.Height = -10;
     lf.OutPrecision = OutPrecisionTrueTypeOnly;
     std::unique_ptr<TDeviceFont> font = use.CreateFont(lf);
-    if (!font) return false;
+    if (!font)
+        return false;
     const TDeviceFont* old = use.SelectFont(font.get());
     std::string face = use.GetTextFace();
     use.SelectFont(old);
-    if (face.size() > 32) face.resize(32);
+    if (face.size() > 32)
+        face.resize(32);
     const std::string want = MusicFontFaceName;
-    if (face.size() != want.size()) return false;
+    if (face.size() != want.size())
+        return false;
     for (size_t i = 0; i < face.size(); ++i) {
         auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (low(face[i]) != low(want[i])) return false;
+        if (low(face[i]) != low(want[i]))
+            return false;
     }
     return true;
 }

@@ -29,8 +29,8 @@ enum TMusicGlyph : int {
     GlyphFlagDown = 10,
     GlyphFlagUp = 11,
     GlyphDot = 12,
-    GlyphWholeRest = 13,        // 13 + duration code: the rests
-    GlyphEighthSymbol = 20,     // 20 + base / 2: the note of a tempo mark
+    GlyphWholeRest = 13,      // 13 + duration code: the rests
+    GlyphEighthSymbol = 20,   // 20 + base / 2: the note of a tempo mark
     GlyphRepeatDots = 23,
     GlyphPedalDown = 24,
     GlyphPedalUp = 25,
@@ -53,15 +53,14 @@ enum TMusicGlyph : int {
 
 class TMusicFonts {
 public:
-    static constexpr int GlyphCount = 43;       // glyphs with a width
+    static constexpr int GlyphCount = 43;   // glyphs with a width
     static constexpr int MinStaffSpace = 2;
     static constexpr int MaxStaffSpace = 50;
 
     // Builds the fonts and widths for the requested size against the screen
     // device context, which must outlive this object (it also makes the
     // measuring device contexts).
-    TMusicFonts(int size, const TMusicFontsData* data, const TStaffColorHandles* colors,
-                TDeviceContext* screen);
+    TMusicFonts(int size, const TMusicFontsData* data, const TStaffColorHandles* colors, TDeviceContext* screen);
     ~TMusicFonts();
     TMusicFonts(const TMusicFonts&) = delete;
     TMusicFonts& operator=(const TMusicFonts&) = delete;

@@ -12,16 +12,19 @@
 
 void TMusicFonts::DrawStaffLines(int x1, int x2, int lineCount)
 {
-    if (lineCount <= 0) return;
+    if (lineCount <= 0)
+        return;
     const int first = -((lineCount - 1) / 2);
     const int last = lineCount - 1 - ((lineCount - 1) / 2);
-    for (int k = first; k <= last; ++k) Line(x1, StaffY + k * StaffSpace, x2, StaffY + k * StaffSpace);
+    for (int k = first; k <= last; ++k)
+        Line(x1, StaffY + k * StaffSpace, x2, StaffY + k * StaffSpace);
 }
 
 void TMusicFonts::DrawLedgerLines(int x, int pos, int width)
 {
     const int a = pos < 0 ? -pos : pos;
-    if (a < 6) return;
+    if (a < 6)
+        return;
     const int sign = pos < 0 ? -1 : 1;
     const int count = (a - 6) / 2 + 1;
     for (int i = 0; i < count; ++i) {
@@ -39,14 +42,17 @@ int TMusicFonts::DrawClef(int x, int clef, int octaveShift)
         {GlyphTrebleClef, 4, -8, 9}, {GlyphBassClef, 4, -6, 4}, {GlyphCClef, 4, -6, 6}, {GlyphCClef, 2, -8, 4}};
     const TClefPlace& c = Places[clef >= 0 && clef < 4 ? clef : 0];
     const int w = DrawGlyph(c.Glyph, x, c.Position);
-    if (octaveShift == OctaveUp) DrawGlyph(GlyphOctaveEight, x + w / 2, c.Above);
-    else if (octaveShift == OctaveDown) DrawGlyph(GlyphOctaveEight, x + w / 2, c.Below);
+    if (octaveShift == OctaveUp)
+        DrawGlyph(GlyphOctaveEight, x + w / 2, c.Above);
+    else if (octaveShift == OctaveDown)
+        DrawGlyph(GlyphOctaveEight, x + w / 2, c.Below);
     return w;
 }
 
 int TMusicFonts::TimeSignatureWidth(int style, int beats, int beatValue)
 {
-    if (style == SigCommonTime || style == SigAllaBreve) return GlyphWidth(GlyphCommonTime);
+    if (style == SigCommonTime || style == SigAllaBreve)
+        return GlyphWidth(GlyphCommonTime);
     const int a = MusicTextWidth(std::to_string(beats));
     const int b = MusicTextWidth(std::to_string(beatValue));
     return a > b ? a : b;
@@ -70,7 +76,8 @@ void TMusicFonts::DrawTimeSignature(int x, int style, int beats, int beatValue)
 
 int TMusicFonts::StemLength(bool grace, int flags) const
 {
-    if (grace) return flags > 0 ? 4 + (flags - 1 > 0 ? flags - 1 : 0) : 4;
+    if (grace)
+        return flags > 0 ? 4 + (flags - 1 > 0 ? flags - 1 : 0) : 4;
     return flags > 0 ? 2 * flags + 5 : 7;
 }
 
@@ -80,15 +87,18 @@ int TMusicFonts::DrawStemUp(int x, int pos, bool grace, int flags, int endPos)
     int end = endPos;
     if (endPos == NoEndPosition) {
         end = pos - StemLength(grace, flags);
-        if (end > 0) end = 0;
+        if (end > 0)
+            end = 0;
     }
     const int w = GlyphWidth(grace ? GlyphGraceHead : GlyphFilledHead);
     int sx = x + w - 1;
-    if (LineWidth > 3) sx -= (LineWidth - 2) / 2;
+    if (LineWidth > 3)
+        sx -= (LineWidth - 2) / 2;
     Line(sx, PosY(pos), sx, PosY(end));
     const int flag = grace ? GlyphGraceFlagUp : GlyphFlagUp;
     const int step = grace ? 1 : 2;
-    for (int i = 0; i < flags; ++i) DrawGlyph(flag, sx, end + step * (flags - i - 1));
+    for (int i = 0; i < flags; ++i)
+        DrawGlyph(flag, sx, end + step * (flags - i - 1));
     return w + (flags > 0 ? GlyphWidth(flag) - 1 : 0);
 }
 
@@ -98,15 +108,18 @@ int TMusicFonts::DrawStemDown(int x, int pos, bool grace, int flags, int endPos)
     int end = endPos;
     if (endPos == NoEndPosition) {
         end = pos + StemLength(grace, flags);
-        if (end < 0) end = 0;
+        if (end < 0)
+            end = 0;
     }
     const int w = GlyphWidth(grace ? GlyphGraceHead : GlyphFilledHead);
     int sx = x;
-    if (LineWidth >= 4) sx += (LineWidth - 2) / 2;
+    if (LineWidth >= 4)
+        sx += (LineWidth - 2) / 2;
     Line(sx, PosY(pos), sx, PosY(end));
     const int flag = grace ? GlyphGraceFlagDown : GlyphFlagDown;
     const int step = grace ? 1 : 2;
-    for (int i = 0; i < flags; ++i) DrawGlyph(flag, x, end - step * (flags - i - 1));
+    for (int i = 0; i < flags; ++i)
+        DrawGlyph(flag, x, end - step * (flags - i - 1));
     const int fw = GlyphWidth(flag);
     return w > fw ? w : fw;
 }
@@ -130,7 +143,8 @@ int TMusicFonts::BarLineWidth(int kind)
 
 void TMusicFonts::ThickBar(int x, int width, int y1, int y2)
 {
-    for (int i = 0; i < width; ++i) PixelLine(x + i, y1, x + i, y2);
+    for (int i = 0; i < width; ++i)
+        PixelLine(x + i, y1, x + i, y2);
 }
 
 void TMusicFonts::DrawBarLine(int x, int kind, int topPos, int bottomPos)
@@ -192,7 +206,8 @@ void TMusicFonts::DrawBarNumber(int x, int pos, int style, int number)
     const TTextSize size = TextExtent(FontStaffBold, text);
     const int left = x - size.Width / 2;
     DrawText(FontStaffBold, left, pos, text);
-    if ((style != 2 && style != 3) || !DrawDC) return;
+    if ((style != 2 && style != 3) || !DrawDC)
+        return;
     const int cy = PosY(pos);
     const TColorRef color = Colors ? Colors->GetColor(CurrentColor) : 0;
     const TPen old = DrawDC->SelectPen(TPen{PenSolid, LineWidth, color});
@@ -210,7 +225,8 @@ void TMusicFonts::DrawBarNumber(int x, int pos, int style, int number)
 
 void TMusicFonts::DrawBrace(int x, int y1, int y2)
 {
-    if (!DrawDC) return;
+    if (!DrawDC)
+        return;
     TBoxScope scope(TBoxKind::Brace);
     const int m = y1 + (y2 - y1) / 2, d = 2 * StaffSpace, a0 = x - 2 * StaffSpace;
     const int f = 5 * StaffSpace / 4, h = 4 * StaffSpace;
@@ -226,7 +242,8 @@ void TMusicFonts::DrawBrace(int x, int y1, int y2)
 
 void TMusicFonts::DrawBracketEnd(int x, int pos, int direction)
 {
-    if (!DrawDC) return;
+    if (!DrawDC)
+        return;
     const int y0 = PosY(pos), a = 4 * StaffSpace, h = x + (direction > 0 ? 1 : 0);
     for (int i = 0; i <= (2 * StaffSpace) / 5; ++i) {
         if (direction > 0)
@@ -247,8 +264,10 @@ TTempoParts TempoParts(const char* text, int base, int value)
 {
     TTempoParts p;
     const bool hasText = text && text[0];
-    if (hasText) p.Before = std::string(text) + " (";
-    if (base < 0 || base > 5) base = 2;
+    if (hasText)
+        p.Before = std::string(text) + " (";
+    if (base < 0 || base > 5)
+        base = 2;
     p.Glyph = GlyphEighthSymbol + base / 2;
     const bool dotted = base == 1 || base == 3 || base == 5;
     char buf[48];
@@ -257,13 +276,13 @@ TTempoParts TempoParts(const char* text, int base, int value)
     return p;
 }
 
-} // namespace
+}   // namespace
 
 int TMusicFonts::TempoMarkWidth(const char* text, int base, int value)
 {
     const TTempoParts p = TempoParts(text, base, value);
     return (p.Before.empty() ? 0 : TextWidth(FontStaffBold, p.Before)) + GlyphWidth(p.Glyph) +
-           TextWidth(FontStaffBold, p.After);
+        TextWidth(FontStaffBold, p.After);
 }
 
 void TMusicFonts::DrawTempoMark(int x, int pos, const char* text, int base, int value)

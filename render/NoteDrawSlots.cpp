@@ -9,7 +9,8 @@
 
 int NoteHeadGlyph(const TSongNote& note)
 {
-    if (note.HasAttribute(AttrGrace)) return GlyphGraceHead;
+    if (note.HasAttribute(AttrGrace))
+        return GlyphGraceHead;
     switch (note.GetDuration()) {
     case DurWhole: return GlyphWholeHead;
     case DurHalf: return GlyphHalfHead;
@@ -33,7 +34,8 @@ int HalfHeadWidth(TMusicFonts& fonts, const TSongNote& note, const TLayoutRecord
 {
     if (note.IsRest()) {
         int d = note.GetDuration();
-        if (d > DurSixtyfourth) d = DurSixtyfourth;
+        if (d > DurSixtyfourth)
+            d = DurSixtyfourth;
         return fonts.GlyphWidth(GlyphWholeRest + d) / 2;
     }
     return (fonts.GlyphWidth(NoteHeadGlyph(note)) * record.NoteColumns) / 2;
@@ -56,7 +58,8 @@ int SongNoteTrailingSpace(const TSongNote& note, TStaffDrawInfo& info)
     if (note.HasAttribute(AttrDotted) || note.HasAttribute(AttrDoubleDotted)) {
         t = static_cast<int>(1.5 * dot + t);
         w = (3 * w) / 2;
-        if (note.HasAttribute(AttrDoubleDotted)) t = static_cast<int>(1.5 * dot + t);
+        if (note.HasAttribute(AttrDoubleDotted))
+            t = static_cast<int>(1.5 * dot + t);
     }
     const TMusicScore* score = info.GetOwner() ? info.GetOwner()->GetScore() : nullptr;
     if (score && score->ProportionalSpacing) {
@@ -68,11 +71,13 @@ int SongNoteTrailingSpace(const TSongNote& note, TStaffDrawInfo& info)
                 d = q >= 4 ? 0 : q >= 2 ? 1 : q >= 1 ? 2 : 4;
             }
         }
-        if (note.GetTriplet() != 0) w = (2 * w) / 3;
+        if (note.GetTriplet() != 0)
+            w = (2 * w) / 3;
         t += d == DurWhole ? 8 * w : d == DurHalf ? 4 * w : d == DurQuarter ? w : 0;
     }
     if (note.IsRest()) {
-        if (!grace) t += u;
+        if (!grace)
+            t += u;
     } else if (note.IsPitched()) {
         const TMusicNote& pitched = static_cast<const TMusicNote&>(note);
         t += f.GlyphWidth(NoteHeadGlyph(pitched));
@@ -90,11 +95,14 @@ int NoteDrawWidth(const TMusicNote& note, TStaffDrawInfo& info, const TLayoutRec
 
 int StemX(const TMusicNote& note, TStaffDrawInfo& info, const TLayoutRecord& record)
 {
-    if (record.Hidden) return 0;
+    if (record.Hidden)
+        return 0;
     const int w = info.Fonts().GlyphWidth(NoteHeadGlyph(note));
     const int o = NoteheadOffset(note, info, record);
-    if (note.GetStemSign() > 0) return o + w - 1;
-    if (note.IsNoteheadShifted()) return o + w;
+    if (note.GetStemSign() > 0)
+        return o + w - 1;
+    if (note.IsNoteheadShifted())
+        return o + w;
     return o;
 }
 

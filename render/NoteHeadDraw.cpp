@@ -18,26 +18,30 @@ void DrawArticulations(TMusicFonts& f, const TSongNote& note, int x, int w, int 
         f.DrawGlyph(GlyphTenuto, x, s);
         s += away;
     }
-    if (note.HasAttribute(AttrAccent)) f.DrawGlyph(GlyphAccent, x, s);
+    if (note.HasAttribute(AttrAccent))
+        f.DrawGlyph(GlyphAccent, x, s);
 }
 
 // Tie direction (0 up, 1 down): members of a chord curve away from its
 // middle; the middle note away from the stem.
 int TieDirection(const TMusicNote& note, const TChordData* chord)
 {
-    if (!chord || chord->GetMemberCount() < 2 || note.GetTieDirectionSetting() != 0) return note.GetTieDirection();
+    if (!chord || chord->GetMemberCount() < 2 || note.GetTieDirectionSetting() != 0)
+        return note.GetTieDirection();
     const TMusicNote* lo = chord->GetLowestNote();
     const TMusicNote* hi = chord->GetHighestNote();
-    if (!lo || !hi) return note.GetTieDirection();
+    if (!lo || !hi)
+        return note.GetTieDirection();
     const int twice = 2 * note.GetPosition(), middle = lo->GetPosition() + hi->GetPosition();
-    if (twice != middle) return twice < middle ? 0 : 1;
+    if (twice != middle)
+        return twice < middle ? 0 : 1;
     return chord->GetStemSign() > 0 ? 1 : 0;
 }
 
-} // namespace
+}   // namespace
 
-void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord& record, int x,
-              int accidentalShift, int headColumns, const TChordData* chord)
+void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord& record, int x, int accidentalShift,
+              int headColumns, const TChordData* chord)
 {
     TMusicFonts& f = info.Fonts();
     TLayoutRecord& rec = const_cast<TLayoutRecord&>(record);
@@ -55,12 +59,14 @@ void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord&
     if (note.HasAttribute(AttrTieIn)) {
         bool found = false;
         const int distance = TieInDistance(info, record, p, found);
-        if (!found) f.DrawTieArc(p, TieDirection(note, chord), x - distance, x, false);
+        if (!found)
+            f.DrawTieArc(p, TieDirection(note, chord), x - distance, x, false);
     }
     const int shifted = note.IsNoteheadShifted() ? 1 : 0;
     x += shifted * w;
     const int ap = p < 0 ? -p : p;
-    if (ap > 5 && !note.HasNoLedgerLines()) f.DrawLedgerLines(x - w / 4 - 1, p, w + 2 * (w / 4) + 2);
+    if (ap > 5 && !note.HasNoLedgerLines())
+        f.DrawLedgerLines(x - w / 4 - 1, p, w + 2 * (w / 4) + 2);
     const TMusicStaff* staff = info.GetStaff();
     if (staff && staff->Percussion && TMusicStaff::IsCrossHeadPosition(p)) {
         // x head of a hi-hat or cymbal.
@@ -88,16 +94,19 @@ void DrawNote(TStaffDrawInfo& info, const TMusicNote& note, const TLayoutRecord&
     if (note.HasAttribute(AttrDotted) || note.HasAttribute(AttrDoubleDotted)) {
         const int dot = f.GlyphWidth(GlyphDot);
         tieStart = headsEnd + (note.HasAttribute(AttrDoubleDotted) ? 3 * dot : static_cast<int>(1.6 * dot)) + 1 +
-                   2 * f.GetLineWidth();
-        if (chord && headColumns == 2 && !shifted && chord->CountNotesBetween(p - 1, p + 1) > 1) x += w;
+            2 * f.GetLineWidth();
+        if (chord && headColumns == 2 && !shifted && chord->CountNotesBetween(p - 1, p + 1) > 1)
+            x += w;
         f.DrawGlyph(GlyphDot, static_cast<int>(0.6 * dot + x + 1), p);
-        if (note.HasAttribute(AttrDoubleDotted)) f.DrawGlyph(GlyphDot, x + 2 * dot + 1, p);
+        if (note.HasAttribute(AttrDoubleDotted))
+            f.DrawGlyph(GlyphDot, x + 2 * dot + 1, p);
     }
     if (note.HasAttribute(AttrTieOut)) {
         bool found = false;
         const int distance = TieOutDistance(info, record, p, found);
         const int far = headsEnd + distance - f.GetLineWidth();
-        if (far > tieStart) f.DrawTieArc(p, TieDirection(note, chord), tieStart, far, found);
+        if (far > tieStart)
+            f.DrawTieArc(p, TieDirection(note, chord), tieStart, far, found);
     }
     (void)rec;
 }
@@ -106,7 +115,8 @@ void DrawChord(const TChordData& chord, TStaffDrawInfo& info, const TLayoutRecor
 {
     const TMusicNote* lo = chord.GetLowestNote();
     const TMusicNote* hi = chord.GetHighestNote();
-    if (!lo || !hi) return;
+    if (!lo || !hi)
+        return;
     TMusicFonts& f = info.Fonts();
     const int w = f.GlyphWidth(NoteHeadGlyph(chord));
     const int xp = x + NoteheadOffset(chord, info, record);
@@ -116,7 +126,8 @@ void DrawChord(const TChordData& chord, TStaffDrawInfo& info, const TLayoutRecor
     int a = hi->GetPosition(), b = lo->GetPosition();
     if (split) {
         int k = 0;
-        while (k < count && chord.GetMember(k)->GetStem() == StemDown) ++k;
+        while (k < count && chord.GetMember(k)->GetStem() == StemDown)
+            ++k;
         if (k == 0 || k >= count) {
             split = false;
         } else {
@@ -140,7 +151,8 @@ void DrawChord(const TChordData& chord, TStaffDrawInfo& info, const TLayoutRecor
                 stacked = fcols;
             }
         }
-        DrawNote(info, m, record, x, record.AccidentalColumns - (chord.GetAccidentalSpacing() + stacked), columns, &chord);
+        DrawNote(info, m, record, x, record.AccidentalColumns - (chord.GetAccidentalSpacing() + stacked), columns,
+                 &chord);
     }
     const int lowPos = lo->GetPosition(), highPos = hi->GetPosition();
     const int sign = split ? -1 : chord.GetStemSign();
@@ -148,16 +160,20 @@ void DrawChord(const TChordData& chord, TStaffDrawInfo& info, const TLayoutRecor
     if (lo->GetDuration() != DurWhole && !chord.IsStemHidden()) {
         if (sign < 0) {
             const int sx = columns > 1 ? xp + w : xp;
-            if (a != lowPos) f.DrawStemDown(sx, a, grace, 0, lowPos);
-            if (!beamed) f.DrawStemDown(sx, lowPos, grace, lo->GetFlagCount());
+            if (a != lowPos)
+                f.DrawStemDown(sx, a, grace, 0, lowPos);
+            if (!beamed)
+                f.DrawStemDown(sx, lowPos, grace, lo->GetFlagCount());
         } else {
             f.DrawStemUp(xp, lowPos, grace, 0, highPos);
-            if (!beamed) f.DrawStemUp(xp, highPos, grace, lo->GetFlagCount());
+            if (!beamed)
+                f.DrawStemUp(xp, highPos, grace, lo->GetFlagCount());
         }
     }
     {
         int s = sign > 0 ? lowPos + 3 : highPos - 2;
-        if (split) s = a - 2;
+        if (split)
+            s = a - 2;
         const int xa = sign < 0 && columns > 1 ? xp + w : xp;
         auto articulate = [&](int start, int away) {
             if (chord.HasAttribute(AttrStaccato)) {
@@ -167,12 +183,14 @@ void DrawChord(const TChordData& chord, TStaffDrawInfo& info, const TLayoutRecor
                 f.DrawGlyph(GlyphTenuto, xa, start);
                 start += away;
             }
-            if (chord.HasAttribute(AttrAccent)) f.DrawGlyph(GlyphAccent, xa, start);
+            if (chord.HasAttribute(AttrAccent))
+                f.DrawGlyph(GlyphAccent, xa, start);
         };
         articulate(s, sign < 0 ? -2 : 2);
     }
     if (split && hi->GetDuration() != DurWhole && !chord.IsStemHidden()) {
-        if (b != highPos) f.DrawStemUp(xp, b, grace, 0, highPos);
+        if (b != highPos)
+            f.DrawStemUp(xp, b, grace, 0, highPos);
         f.DrawStemUp(xp, highPos, grace, hi->GetFlagCount());
     }
 }

@@ -10,27 +10,31 @@ namespace {
 
 int RestGlyph(int duration)
 {
-    if (duration < 0) duration = 0;
-    if (duration > DurSixtyfourth) duration = DurSixtyfourth;
+    if (duration < 0)
+        duration = 0;
+    if (duration > DurSixtyfourth)
+        duration = DurSixtyfourth;
     return GlyphWholeRest + duration;
 }
 
 // Base position of each rest, by duration.
 constexpr int RestBase[7] = {-2, 0, 0, -1, 1, 1, 3};
 
-} // namespace
+}   // namespace
 
 int RestNeighbourDistance(TStaffDrawInfo& info, const TLayoutRecord& record, bool before)
 {
     const int ri = info.IndexOfRecord(record);
-    if (ri < 0) return 0;
+    if (ri < 0)
+        return 0;
     if (before) {
         int d = 0;
         for (int i = ri - 1; i >= 1; --i) {
             TLayoutRecord& q = info.Record(i);
             d -= q.Advance;
             const TNotatedItem* item = info.ItemOf(q);
-            if (item && !item->IsExpression()) return d + (q.Hidden ? 0 : TItemPainter::Width(*item, info, q));
+            if (item && !item->IsExpression())
+                return d + (q.Hidden ? 0 : TItemPainter::Width(*item, info, q));
         }
         return 0;
     }
@@ -38,7 +42,8 @@ int RestNeighbourDistance(TStaffDrawInfo& info, const TLayoutRecord& record, boo
     for (int i = ri + 1; i < info.GetRecordCount(); ++i) {
         const TLayoutRecord& q = info.Record(i);
         const TNotatedItem* item = info.ItemOf(q);
-        if (item && !item->IsExpression()) return d;
+        if (item && !item->IsExpression())
+            return d;
         d += q.Advance;
     }
     return d;
@@ -69,8 +74,10 @@ void DrawRest(const TRestNote& rest, TStaffDrawInfo& info, TLayoutRecord& record
             if (rest.GetStemSign() <= 0) {
                 const TMusicNote* low = part->GetLowestNote();
                 int v = (low ? low->GetPosition() : part->GetPosition());
-                if (duration == DurQuarter) v += 1;
-                if (duration == DurThirtysecond || duration == DurSixtyfourth) v += 2;
+                if (duration == DurQuarter)
+                    v += 1;
+                if (duration == DurThirtysecond || duration == DurSixtyfourth)
+                    v += 2;
                 e = v < -4 ? 0 : v + 5;
             } else {
                 const TMusicNote* high = part->GetHighestNote();
@@ -80,7 +87,8 @@ void DrawRest(const TRestNote& rest, TStaffDrawInfo& info, TLayoutRecord& record
         }
     }
     int xr = x + NoteheadOffset(rest, info, record);
-    if (rest.HasBarDuration()) xr = x + BarRestOffset(info, record) - f.GlyphWidth(GlyphWholeRest) / 2;
+    if (rest.HasBarDuration())
+        xr = x + BarRestOffset(info, record) - f.GlyphWidth(GlyphWholeRest) / 2;
     f.DrawGlyph(g, xr, d + e);
     if (rest.HasAttribute(AttrDotted) || rest.HasAttribute(AttrDoubleDotted)) {
         const int dot = f.GlyphWidth(GlyphDot);
@@ -94,5 +102,6 @@ void DrawRest(const TRestNote& rest, TStaffDrawInfo& info, TLayoutRecord& record
 void DrawRestChord(const TRestChord& rest, TStaffDrawInfo& info, TLayoutRecord& record, int x)
 {
     DrawRest(rest, info, record, x);
-    if (const TMusicNote* part = rest.GetChordPart()) TItemPainter::Draw(*part, info, record, x);
+    if (const TMusicNote* part = rest.GetChordPart())
+        TItemPainter::Draw(*part, info, record, x);
 }

@@ -23,12 +23,13 @@ bool IsNoteKind(int kind) { return kind == LayoutGrace || kind == LayoutNote; }
 bool StartsSlurOrTie(const TSongNote& note)
 {
     return (note.HasAttribute(AttrSlurOut) && !note.HasAttribute(AttrSlurIn)) ||
-           (note.HasAttribute(AttrTieOut) && !note.HasAttribute(AttrTieIn));
+        (note.HasAttribute(AttrTieOut) && !note.HasAttribute(AttrTieIn));
 }
 
 const TSongNote* SyllableNote(TStaffDrawInfo& st, const TLayoutRecord& r)
 {
-    if (r.Number == 0 || !IsNoteKind(r.Kind)) return nullptr;
+    if (r.Number == 0 || !IsNoteKind(r.Kind))
+        return nullptr;
     const TNotatedItem* item = st.ItemOf(r);
     return item && item->IsSongNote() ? static_cast<const TSongNote*>(item) : nullptr;
 }
@@ -36,16 +37,19 @@ const TSongNote* SyllableNote(TStaffDrawInfo& st, const TLayoutRecord& r)
 // x of a syllable of width L under the record at x.
 int SyllableX(TStaffDrawInfo& st, const TSongNote& note, const TLayoutRecord& r, int x, int L)
 {
-    if (!st.GetStaff()->Lyrics || st.GetStaff()->Lyrics->GetAlignment() != LyricsAlignStandard) return x;
+    if (!st.GetStaff()->Lyrics || st.GetStaff()->Lyrics->GetAlignment() != LyricsAlignStandard)
+        return x;
     TLayoutRecord& rec = const_cast<TLayoutRecord&>(r);
     const int o = NoteheadOffset(note, st, rec);
-    if (StartsSlurOrTie(note)) return x + o;
+    if (StartsSlurOrTie(note))
+        return x + o;
     return x + o + HalfHeadWidth(st.Fonts(), note, r) - L / 2;
 }
 
 bool FirstOfGroup(const TScoreDrawInfo& info, int a)
 {
-    if (a == 0 || !info.GetScore() || !info.GetScore()->AllowLayering) return true;
+    if (a == 0 || !info.GetScore() || !info.GetScore()->AllowLayering)
+        return true;
     const TMusicStaff* above = info.StaffInfo(a - 1)->GetStaff();
     return !above || !above->LayerWithNext;
 }
@@ -69,7 +73,7 @@ TBoxKind ItemBoxKind(const TNotatedItem& item)
     }
 }
 
-} // namespace
+}   // namespace
 
 void DrawScore(TScoreDrawInfo& info, TClipRange clip, int xOffset, int yOffset)
 {
@@ -79,7 +83,8 @@ void DrawScore(TScoreDrawInfo& info, TClipRange clip, int xOffset, int yOffset)
     int braceTop = 0;
     for (int i = 0; i < info.StaffCount(); ++i) {
         TStaffDrawInfo& st = *info.StaffInfo(i);
-        if (!st.GetStaff()) continue;
+        if (!st.GetStaff())
+            continue;
         DrawStaff(st, clip, xOffset, yOffset);
         f.StaffY = yOffset + st.GetY();
         const int connection = st.GetStaff()->BarConnection;
@@ -98,7 +103,8 @@ void DrawScore(TScoreDrawInfo& info, TClipRange clip, int xOffset, int yOffset)
 void DrawStaff(TStaffDrawInfo& st, TClipRange clip, int xOffset, int yOffset)
 {
     TMusicStaff* staff = st.GetStaff();
-    if (!staff) return;
+    if (!staff)
+        return;
     TMusicFonts& f = st.Fonts();
     f.StaffY = yOffset + st.GetY();
     const int staffColor = st.StaffColor();
@@ -106,10 +112,13 @@ void DrawStaff(TStaffDrawInfo& st, TClipRange clip, int xOffset, int yOffset)
     const int n = st.GetRecordCount();
 
     int x = xOffset;
-    for (int i = 0; i < n && x <= clip.Right; ++i) x += st.Record(i).Advance;
-    if (staff->Lines) f.DrawStaffLines(xOffset, x, staff->Lines);
+    for (int i = 0; i < n && x <= clip.Right; ++i)
+        x += st.Record(i).Advance;
+    if (staff->Lines)
+        f.DrawStaffLines(xOffset, x, staff->Lines);
 
-    if (staff->Lyrics) DrawStaffLyrics(st, clip, xOffset);
+    if (staff->Lyrics)
+        DrawStaffLyrics(st, clip, xOffset);
 
     std::vector<TTextShift> shifts;
     PlaceStaffTexts(st, clip, xOffset, shifts);
@@ -124,8 +133,7 @@ void DrawStaff(TStaffDrawInfo& st, TClipRange clip, int xOffset, int yOffset)
         TNotatedItem* item = st.ItemOf(r);
         if (item) {
             bool draw = x + r.Advance >= clip.Left;
-            if (!draw && item->IsExpression() &&
-                !static_cast<const TNtnGeneralExpression*>(item)->GetPreserveWidth())
+            if (!draw && item->IsExpression() && !static_cast<const TNtnGeneralExpression*>(item)->GetPreserveWidth())
                 draw = true;
             if (item->IsSongNote()) {
                 const TSongNote& note = *static_cast<const TSongNote*>(item);
@@ -133,9 +141,12 @@ void DrawStaff(TStaffDrawInfo& st, TClipRange clip, int xOffset, int yOffset)
                 if (static_cast<int>(r.ItemIndex) > lastSlur &&
                     (note.HasAttribute(AttrSlurIn) || note.HasAttribute(AttrSlurOut)))
                     lastSlur = DrawSlur(st, clip, i, x);
-                if (note.GetBeam() == GroupFirst) DrawGroup(st, 0, clip, i, x);
-                if (note.GetTriplet() == GroupFirst) DrawGroup(st, 1, clip, i, x);
-                if (note.HasAttribute(AttrTieOut) && x < clip.Right) draw = true;
+                if (note.GetBeam() == GroupFirst)
+                    DrawGroup(st, 0, clip, i, x);
+                if (note.GetTriplet() == GroupFirst)
+                    DrawGroup(st, 1, clip, i, x);
+                if (note.HasAttribute(AttrTieOut) && x < clip.Right)
+                    draw = true;
             }
             if (draw && !r.Hidden) {
                 f.SetColor(st.ItemColor(*item));
@@ -148,7 +159,8 @@ void DrawStaff(TStaffDrawInfo& st, TClipRange clip, int xOffset, int yOffset)
             }
         }
         x += r.Advance;
-        if (x > clip.Right) break;
+        if (x > clip.Right)
+            break;
     }
     f.SetColor(staffColor);
 }
@@ -160,7 +172,8 @@ void DrawStaffLyrics(TStaffDrawInfo& st, TClipRange clip, int xOffset)
     const int n = st.GetRecordCount();
     for (int line = st.LyricLineCount() - 1; line >= 0; --line) {
         const TLyric* start = st.LyricCursor(line);
-        if (!start) continue;
+        if (!start)
+            continue;
         TLyric cursor = *start;
         const int pos = LyricBaselinePosition(st, line);
         int x = xOffset, e = xOffset, lastNumber = 0;
@@ -169,7 +182,8 @@ void DrawStaffLyrics(TStaffDrawInfo& st, TClipRange clip, int xOffset)
             x += st.Record(i - 1).Advance;
             const TLayoutRecord& r = st.Record(i);
             const TSongNote* note = SyllableNote(st, r);
-            if (!note) continue;
+            if (!note)
+                continue;
             cursor.MoveTo(r.Number - 1);
             if (cursor.Ordinal() != r.Number - 1 || !cursor.HasSyllable()) {
                 stopped = true;
@@ -180,7 +194,8 @@ void DrawStaffLyrics(TStaffDrawInfo& st, TClipRange clip, int xOffset)
             const int sx = SyllableX(st, *note, r, x, L);
             TBoxScope scope(TBoxKind::Lyric, st.GetStaffIndex(), r.ItemIndex);
             f.DrawText(FontStaffLyric, sx, pos, text);
-            if (cursor.Separator() == LyricHyphen) f.DrawText(FontStaffLyric, e + (sx - e - hyphen) / 2, pos, "-");
+            if (cursor.Separator() == LyricHyphen)
+                f.DrawText(FontStaffLyric, e + (sx - e - hyphen) / 2, pos, "-");
             e = sx + L;
             lastNumber = r.Number;
             if (x > clip.Right) {
@@ -200,9 +215,11 @@ void DrawStaffNames(TScoreDrawInfo& info, int x, int yOffset, int marginWidth)
 {
     TMusicFonts& f = info.Fonts();
     for (int i = 0; i < info.StaffCount(); ++i) {
-        if (!FirstOfGroup(info, i)) continue;
+        if (!FirstOfGroup(info, i))
+            continue;
         TStaffDrawInfo& st = *info.StaffInfo(i);
-        if (!st.GetStaff()) continue;
+        if (!st.GetStaff())
+            continue;
         f.SetColor(st.StaffColor());
         f.StaffY = yOffset + st.GetY();
         const char* name = st.GetStaff()->Name;
@@ -218,12 +235,16 @@ int StaffNameMargin(TScoreDrawInfo& info)
     const int s = f.GetStaffSpace();
     int widest = 0;
     for (int i = 0; i < info.StaffCount(); ++i) {
-        if (!FirstOfGroup(info, i)) continue;
+        if (!FirstOfGroup(info, i))
+            continue;
         const TMusicStaff* staff = info.StaffInfo(i)->GetStaff();
-        if (!staff) continue;
+        if (!staff)
+            continue;
         int w = f.TextWidth(FontStaffBold, staff->Name);
-        if (staff->BarConnection == 1 || staff->BarConnection == 2) w += 4 * s;
-        if (w > widest) widest = w;
+        if (staff->BarConnection == 1 || staff->BarConnection == 2)
+            w += 4 * s;
+        if (w > widest)
+            widest = w;
     }
     return 3 * s + widest;
 }
@@ -231,23 +252,29 @@ int StaffNameMargin(TScoreDrawInfo& info)
 void DrawItemHighlight(TStaffDrawInfo& st, int itemIndex, int lyricLine, int xOffset, int yOffset, int colour)
 {
     TMusicStaff* staff = st.GetStaff();
-    if (!staff) return;
+    if (!staff)
+        return;
     TMusicFonts& f = st.Fonts();
     f.StaffY = yOffset + st.GetY();
     const int r = st.RecordOf(itemIndex);
-    if (r < 0) return;
+    if (r < 0)
+        return;
     TLayoutRecord& rec = st.Record(r);
     TNotatedItem* item = st.ItemOf(rec);
-    if (!item) return;
+    if (!item)
+        return;
     const int x = xOffset + st.RecordX(r);
     f.SetColor(colour >= 0 ? colour : st.ItemColor(*item));
-    if (!rec.Hidden) TItemPainter::Draw(*item, st, rec, x);
+    if (!rec.Hidden)
+        TItemPainter::Draw(*item, st, rec, x);
     const TSongNote* note = SyllableNote(st, rec);
     const int lines = st.LyricLineCount();
     if (staff->Lyrics && note && lines > 0) {
-        if (colour < 0) f.SetColor(st.StaffColor());
+        if (colour < 0)
+            f.SetColor(st.StaffColor());
         int line = lyricLine <= 0 ? 0 : lyricLine - 1;
-        if (line >= lines) line = lines - 1;
+        if (line >= lines)
+            line = lines - 1;
         TLyric cursor = *st.LyricCursor(line);
         cursor.MoveTo(rec.Number - 1);
         if (cursor.Ordinal() == rec.Number - 1 && cursor.HasSyllable()) {

@@ -7,18 +7,21 @@
 #include "model/MusicScore.h"
 #include "render/MusicFonts.h"
 
-TScoreDrawInfo::TScoreDrawInfo(TMusicScore* score, TMusicFonts* fonts, int initialCount)
-    : Score(score), FontsPtr(fonts)
+TScoreDrawInfo::TScoreDrawInfo(TMusicScore* score, TMusicFonts* fonts, int initialCount) : Score(score), FontsPtr(fonts)
 {
-    if (initialCount < 0) initialCount = 0;
-    if (initialCount > StaffLimit) initialCount = StaffLimit;
-    for (int i = 0; i < initialCount; ++i) Staves[i] = std::make_unique<TStaffDrawInfo>(this, i);
+    if (initialCount < 0)
+        initialCount = 0;
+    if (initialCount > StaffLimit)
+        initialCount = StaffLimit;
+    for (int i = 0; i < initialCount; ++i)
+        Staves[i] = std::make_unique<TStaffDrawInfo>(this, i);
     Allocated = initialCount;
 }
 
 TScoreDrawInfo::~TScoreDrawInfo()
 {
-    for (int i = Allocated - 1; i >= 0; --i) Staves[i].reset();
+    for (int i = Allocated - 1; i >= 0; --i)
+        Staves[i].reset();
 }
 
 TStaffDrawInfo* TScoreDrawInfo::StaffInfo(int layoutIndex) const
@@ -29,22 +32,26 @@ TStaffDrawInfo* TScoreDrawInfo::StaffInfo(int layoutIndex) const
 int TScoreDrawInfo::LayoutIndexOf(int staffIndex) const
 {
     for (int i = 0; i < Count; ++i)
-        if (Staves[i]->GetStaffIndex() == staffIndex) return i;
+        if (Staves[i]->GetStaffIndex() == staffIndex)
+            return i;
     return -1;
 }
 
 int TScoreDrawInfo::LayoutIndexOf(const TMusicStaff* staff) const
 {
-    if (!staff) return -1;
+    if (!staff)
+        return -1;
     for (int i = 0; i < Count; ++i)
-        if (Staves[i]->GetStaff() == staff) return i;
+        if (Staves[i]->GetStaff() == staff)
+            return i;
     return -1;
 }
 
 bool TScoreDrawInfo::HasOrchestralStaff() const
 {
     for (int i = 0; i < Count; ++i)
-        if (Staves[i]->GetStaff() && Staves[i]->GetStaff()->BarConnection == 3) return true;
+        if (Staves[i]->GetStaff() && Staves[i]->GetStaff()->BarConnection == 3)
+            return true;
     return false;
 }
 
@@ -56,7 +63,8 @@ void TScoreDrawInfo::Clear()
 
 void TScoreDrawInfo::AddStaff(int staffIndex)
 {
-    if (Count >= StaffLimit) return;
+    if (Count >= StaffLimit)
+        return;
     if (Count >= Allocated) {
         for (int n = 0; n < 2 && Allocated < StaffLimit; ++n, ++Allocated)
             Staves[Allocated] = std::make_unique<TStaffDrawInfo>(this, Allocated);
@@ -70,10 +78,13 @@ bool TScoreDrawInfo::FillStaves(const TQMBoolArray& selection, int heightLimit)
 {
     Clear();
     bool added = false;
-    if (!Score) return false;
+    if (!Score)
+        return false;
     for (int i = 0; i < Score->StaffCount(); ++i) {
-        if (!selection.Get(i)) continue;
-        if (Height > heightLimit || Count >= StaffLimit) break;
+        if (!selection.Get(i))
+            continue;
+        if (Height > heightLimit || Count >= StaffLimit)
+            break;
         AddStaff(i);
         added = true;
     }
@@ -103,7 +114,8 @@ void TScoreDrawInfo::PlaceStaves()
         int i = a;
         while (i < Count - 1) {
             TMusicStaff* st = Staves[i]->GetStaff();
-            if (!st || !st->LayerWithNext) break;
+            if (!st || !st->LayerWithNext)
+                break;
             ++i;
         }
         int up = 0, low = 0;
@@ -111,26 +123,32 @@ void TScoreDrawInfo::PlaceStaves()
             TMusicStaff* st = Staves[k]->GetStaff();
             const int u = st ? std::abs(st->UpperBoundary) : 12;
             const int l = st ? std::abs(st->LowerBoundary) : 12;
-            if (u > up) up = u;
-            if (l > low) low = l;
+            if (u > up)
+                up = u;
+            if (l > low)
+                low = l;
         }
         Height += (s * up) / 2;
-        for (int k = a; k <= i; ++k) Staves[k]->SetY(Height);
+        for (int k = a; k <= i; ++k)
+            Staves[k]->SetY(Height);
         Height += (s * low) / 2;
-        if (a == 0) FirstGroupEnd = i;
+        if (a == 0)
+            FirstGroupEnd = i;
         a = i + 1;
     }
 }
 
 void TScoreDrawInfo::Layout(int time, int width)
 {
-    for (int i = 0; i < Count; ++i) Staves[i]->Layout(time, width);
+    for (int i = 0; i < Count; ++i)
+        Staves[i]->Layout(time, width);
     AlignStaves();
 }
 
 void TScoreDrawInfo::AlignStaves()
 {
-    if (Count == 0 || !FontsPtr) return;
+    if (Count == 0 || !FontsPtr)
+        return;
     const int u = FontsPtr->HeadWidth();
     const int accidentalSpace = FontsPtr->GetAccidentalSpace();
     for (int j = 0; j < Count; ++j) {
@@ -145,7 +163,8 @@ void TScoreDrawInfo::AlignStaves()
     int stalled = 0;
     for (;;) {
         if (!first && column == previousColumn) {
-            if (++stalled > StallLimit) break;
+            if (++stalled > StallLimit)
+                break;
         } else {
             stalled = 0;
         }
@@ -174,22 +193,28 @@ void TScoreDrawInfo::AlignStaves()
                 winKind = kind;
             }
         }
-        if (!any) break;
+        if (!any)
+            break;
 
         for (int j = 0; j < Count; ++j)
-            if (AlignRecord[j] >= 0 && AlignTime[j] == winTime && AlignX[j] > column) column = AlignX[j];
+            if (AlignRecord[j] >= 0 && AlignTime[j] == winTime && AlignX[j] > column)
+                column = AlignX[j];
 
         if (winKind == LayoutNote) {
             int most = 0;
             for (int j = 0; j < Count; ++j) {
-                if (AlignRecord[j] < 0 || AlignTime[j] != winTime) continue;
+                if (AlignRecord[j] < 0 || AlignTime[j] != winTime)
+                    continue;
                 const TLayoutRecord& r = Staves[j]->Record(AlignRecord[j]);
-                if (r.Kind == LayoutNote && r.AccidentalColumns > most) most = r.AccidentalColumns;
+                if (r.Kind == LayoutNote && r.AccidentalColumns > most)
+                    most = r.AccidentalColumns;
             }
             for (int j = 0; j < Count; ++j) {
-                if (AlignRecord[j] < 0 || AlignTime[j] != winTime) continue;
+                if (AlignRecord[j] < 0 || AlignTime[j] != winTime)
+                    continue;
                 TLayoutRecord& r = Staves[j]->Record(AlignRecord[j]);
-                if (r.Kind != LayoutNote || r.AccidentalColumns >= most) continue;
+                if (r.Kind != LayoutNote || r.AccidentalColumns >= most)
+                    continue;
                 r.Grow((most - r.AccidentalColumns) * accidentalSpace);
                 r.AccidentalColumns = static_cast<uint8_t>(most);
             }
@@ -198,17 +223,21 @@ void TScoreDrawInfo::AlignStaves()
         int next = column;
         for (int j = 0; j < Count; ++j) {
             TStaffDrawInfo& st = *Staves[j];
-            if (AlignCursor[j] >= st.GetRecordCount()) continue;
+            if (AlignCursor[j] >= st.GetRecordCount())
+                continue;
             if (AlignX[j] < column && AlignCursor[j] > 0) {
                 st.Record(AlignCursor[j] - 1).Grow(column - AlignX[j]);
                 AlignX[j] = column;
             }
-            if (AlignRecord[j] < 0 || AlignTime[j] != winTime) continue;
+            if (AlignRecord[j] < 0 || AlignTime[j] != winTime)
+                continue;
             const TLayoutRecord& r = st.Record(AlignRecord[j]);
-            if (r.Kind != winKind) continue;
+            if (r.Kind != winKind)
+                continue;
             if (r.Kind == LayoutNote) {
                 const int end = AlignX[j] + (r.NoteColumns + 1) * u + r.AccidentalColumns * accidentalSpace;
-                if (end > next) next = end;
+                if (end > next)
+                    next = end;
             }
             AlignTime[j] += r.Ticks;
             AlignX[j] += r.Advance;
@@ -216,5 +245,6 @@ void TScoreDrawInfo::AlignStaves()
         }
         column = next;
     }
-    for (int j = 0; j < Count; ++j) Staves[j]->SetRecordCount(AlignCursor[j]);
+    for (int j = 0; j < Count; ++j)
+        Staves[j]->SetRecordCount(AlignCursor[j]);
 }

@@ -18,16 +18,19 @@ bool IsHiddenGroup(const char* group)
 {
     static const char word[] = "hidden";
     const size_t n = strnlen(group, TMusicStaff::GroupSize);
-    if (n < 6) return false;
+    if (n < 6)
+        return false;
     for (int i = 0; i < 6; ++i) {
         char c = group[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i]) return false;
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != word[i])
+            return false;
     }
     return true;
 }
 
-} // namespace
+}   // namespace
 
 TScoreViewState::TScoreViewState(TMusicScore* score, const TStaffColorHandles* colors, TDeviceContext* screen,
                                  int width, int height)
@@ -68,22 +71,26 @@ void TScoreViewState::SetScore(TMusicScore* score)
 
 void TScoreViewState::HideHiddenGroups()
 {
-    if (!Score) return;
+    if (!Score)
+        return;
     bool cleared = false;
     for (int i = 0; i < Score->StaffCount() && i < TMusicScore::ShownStaffBits; ++i) {
-        if (!Score->ShownStaves.Get(i)) continue;
+        if (!Score->ShownStaves.Get(i))
+            continue;
         if (IsHiddenGroup(Score->StaffAt(i)->Group)) {
             Score->ShownStaves.Set(i, false);
             cleared = true;
         }
     }
-    if (cleared && Host) RebuildStaves();
+    if (cleared && Host)
+        RebuildStaves();
 }
 
 void TScoreViewState::SetShowNames(bool show)
 {
     ShowNames = show;
-    if (Host) RebuildStaves();
+    if (Host)
+        RebuildStaves();
 }
 
 void TScoreViewState::PositionAtStart()
@@ -105,8 +112,10 @@ void TScoreViewState::ComputeMargin()
 
 void TScoreViewState::RebuildStaves()
 {
-    if (!Score) return;
-    if (Score->ShownStaves.First() < 0 && Score->StaffCount() > 0) Score->ShowGroup(Score->StaffAt(0)->Group);
+    if (!Score)
+        return;
+    if (Score->ShownStaves.First() < 0 && Score->StaffCount() > 0)
+        Score->ShowGroup(Score->StaffAt(0)->Group);
     Band->FillStaves(Score->ShownStaves, BandHeightLimit);
     PositionAtStart();
     ComputeMargin();
@@ -117,7 +126,8 @@ void TScoreViewState::Relayout()
 {
     LayoutBand();
     UpdateScrollBars();
-    if (Host) Host->InvalidateAll();
+    if (Host)
+        Host->InvalidateAll();
 }
 
 void TScoreViewState::LayoutBand()
@@ -132,7 +142,8 @@ void TScoreViewState::LayoutBand()
     XOffset = Margin;
     if (TStaffDrawInfo* top = Band->StaffInfo(0)) {
         const int x = top->ItemX(Position.GetIndex());
-        if (x != TStaffDrawInfo::AfterBand && x != TStaffDrawInfo::BeforeBand) XOffset = Margin - x;
+        if (x != TStaffDrawInfo::AfterBand && x != TStaffDrawInfo::BeforeBand)
+            XOffset = Margin - x;
     }
     FontsPtr->EndMeasure();
 }
@@ -152,21 +163,26 @@ int TScoreViewState::VScrollMaximum() const
 
 void TScoreViewState::UpdateScrollBars()
 {
-    if (!Host) return;
-    if (HScrollShown) Host->UpdateScrollBar(true, HScrollMaximum(), Position.GetIndex());
-    if (VScrollShown) Host->UpdateScrollBar(false, VScrollMaximum(), std::abs(YOffset));
+    if (!Host)
+        return;
+    if (HScrollShown)
+        Host->UpdateScrollBar(true, HScrollMaximum(), Position.GetIndex());
+    if (VScrollShown)
+        Host->UpdateScrollBar(false, VScrollMaximum(), std::abs(YOffset));
 }
 
 void TScoreViewState::MoveToTime(int time)
 {
-    if (!Position.GetStaff()) return;
+    if (!Position.GetStaff())
+        return;
     const TRelNtnIdx old = Position;
     const bool forward = old.GetTime() < time;
     if (time <= 0)
         Position.Reset();
     else
         Position.GoToTime(time);
-    if (time == old.GetTime() && Position.GetIndex() == old.GetIndex()) return;
+    if (time == old.GetTime() && Position.GetIndex() == old.GetIndex())
+        return;
     if (Position.GetIndex() == old.GetIndex() || (!Position.AsBarLine() && !Position.AsSongNote()))
         Position.SeekSongNote(forward ? 1 : -1);
     LayoutBand();
@@ -179,17 +195,20 @@ void TScoreViewState::MoveToTime(int time)
 
 void TScoreViewState::HScroll(int code, int thumb)
 {
-    if (!Position.GetStaff()) return;
+    if (!Position.GetStaff())
+        return;
     TRelNtnIdx p = Position;
     const int now = Position.GetTime();
     switch (code) {
     case ScrollLineBack:
         p.SeekSongNote(-1);
-        if (p.GetTime() == now) p.SeekSongNote(-1);
+        if (p.GetTime() == now)
+            p.SeekSongNote(-1);
         break;
     case ScrollLineForward:
         p.SeekSongNote(1);
-        if (p.GetTime() == now) p.SeekSongNote(1);
+        if (p.GetTime() == now)
+            p.SeekSongNote(1);
         break;
     case ScrollPageBack:
         p.SeekType(ItemBarLine, -1);
@@ -216,12 +235,16 @@ void TScoreViewState::ScrollBy(int delta)
     const int maximum = VScrollMaximum();
     const int old = YOffset;
     long long y = static_cast<long long>(YOffset) - delta;
-    if (y > 0) y = 0;
-    if (y < -maximum) y = -maximum;
+    if (y > 0)
+        y = 0;
+    if (y < -maximum)
+        y = -maximum;
     YOffset = static_cast<int>(y);
-    if (Host && VScrollShown) Host->UpdateScrollBar(false, VScrollMaximum(), std::abs(YOffset));
+    if (Host && VScrollShown)
+        Host->UpdateScrollBar(false, VScrollMaximum(), std::abs(YOffset));
     const int moved = std::abs(old) - std::abs(YOffset);
-    if (Host && moved != 0) Host->ScrollContents(moved);
+    if (Host && moved != 0)
+        Host->ScrollContents(moved);
 }
 
 void TScoreViewState::VScroll(int code, int thumb)
@@ -239,7 +262,8 @@ void TScoreViewState::VScroll(int code, int thumb)
 
 bool TScoreViewState::KeyDown(int key, bool ctrl, int repeat)
 {
-    if (repeat < 1) repeat = 1;
+    if (repeat < 1)
+        repeat = 1;
     const int s = StaffSpace();
     for (int i = 0; i < repeat; ++i) {
         switch (key) {
@@ -274,18 +298,23 @@ void TScoreViewState::Resize(int width, int height)
     ViewHeight = height;
     if (grown > 0 && YOffset < 0) {
         YOffset += grown;
-        if (YOffset > 0) YOffset = 0;
+        if (YOffset > 0)
+            YOffset = 0;
     }
     Relayout();
 }
 
 void TScoreViewState::SetZoom(int size)
 {
-    if (size < MinZoom) size = MinZoom;
-    if (size > MaxZoom) size = MaxZoom;
-    if (size == StaffSpace()) return;
+    if (size < MinZoom)
+        size = MinZoom;
+    if (size > MaxZoom)
+        size = MaxZoom;
+    if (size == StaffSpace())
+        return;
     FontsPtr->Rescale(size);
-    if (Score) Score->Zoom = size;
+    if (Score)
+        Score->Zoom = size;
     Margin = 3 * StaffSpace();
     YOffset = 0;
     if (!Score || Score->ShownStaves.First() < 0) {
@@ -314,7 +343,8 @@ void TScoreViewState::Paint(TDeviceContext& dc, int clipLeft, int clipRight)
 void TScoreViewState::DrawHighlight(int layoutIndex, int itemIndex, int pass, bool on)
 {
     TStaffDrawInfo* st = Band->StaffInfo(layoutIndex);
-    if (!st || !Host) return;
+    if (!st || !Host)
+        return;
     // Items under the left margin stay hidden.
     if (Position.GetTime() > 0 && st->IsLaidOut(itemIndex) &&
         static_cast<long long>(st->ItemX(itemIndex)) + XOffset < Margin)
@@ -329,21 +359,25 @@ void TScoreViewState::DrawHighlight(int layoutIndex, int itemIndex, int pass, bo
 void TScoreViewState::EnsureVisible(int time)
 {
     TStaffDrawInfo* top = Band->StaffInfo(0);
-    if (!top || !top->GetStaff()) return;
+    if (!top || !top->GetStaff())
+        return;
     TRelNtnIdx b(top->GetStaff());
     if (time <= 0)
         b.Reset();
     else
         b.GoToTime(time);
-    if (!b.AsSongNote()) b.SeekSongNote(1);
+    if (!b.AsSongNote())
+        b.SeekSongNote(1);
     TRelNtnIdx c = b;
     c.SeekType(ItemBarLine, 1);
     auto inside = [&](int itemIndex) {
-        if (!top->IsLaidOut(itemIndex)) return false;
+        if (!top->IsLaidOut(itemIndex))
+            return false;
         const long long x = static_cast<long long>(top->ItemX(itemIndex)) + XOffset;
         return x >= Margin && x < ViewWidth;
     };
-    if (inside(c.GetIndex()) && inside(b.GetIndex())) return;
+    if (inside(c.GetIndex()) && inside(b.GetIndex()))
+        return;
     TRelNtnIdx a = b;
     a.SeekType(ItemBarLine, -1);
     MoveToTime(a.GetTime());
@@ -352,15 +386,20 @@ void TScoreViewState::EnsureVisible(int time)
 void TScoreViewState::UpdatePlayHighlight(const TScoreMidiPlayer& player)
 {
     TStaffDrawInfo* top = Band->StaffInfo(0);
-    if (!top) return;
+    if (!top)
+        return;
     const TPlayPosition here = player.GetPlayPosition(top->GetStaffIndex());
-    if (here.ItemIndex >= 0) EnsureVisible(top->TimeOfItem(here.ItemIndex));
+    if (here.ItemIndex >= 0)
+        EnsureVisible(top->TimeOfItem(here.ItemIndex));
     for (int li = Band->StaffCount() - 1; li >= 0; --li) {
         const int staff = Band->StaffInfo(li)->GetStaffIndex();
         const TPlayPosition now = player.GetPlayPosition(staff);
         const TPlayPosition old = player.GetPreviousPlayPosition(staff);
-        if (now == old) continue;
-        if (old.ItemIndex > 0) DrawHighlight(li, old.ItemIndex, old.Pass, false);
-        if (now.ItemIndex >= 0) DrawHighlight(li, now.ItemIndex, now.Pass, true);
+        if (now == old)
+            continue;
+        if (old.ItemIndex > 0)
+            DrawHighlight(li, old.ItemIndex, old.Pass, false);
+        if (now.ItemIndex >= 0)
+            DrawHighlight(li, now.ItemIndex, now.Pass, true);
     }
 }

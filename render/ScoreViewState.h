@@ -35,11 +35,11 @@ public:
 // paints only when asked.
 class TNullViewHost : public TScoreViewHost {
 public:
-    void InvalidateAll() override {}
-    void RepaintNow() override {}
-    void ScrollContents(int) override {}
-    void UpdateScrollBar(bool, int, int) override {}
-    void DrawOnClient(const std::function<void(TDeviceContext&)>&) override {}
+    void InvalidateAll() override { }
+    void RepaintNow() override { }
+    void ScrollContents(int) override { }
+    void UpdateScrollBar(bool, int, int) override { }
+    void DrawOnClient(const std::function<void(TDeviceContext&)>&) override { }
 };
 
 // Scroll codes and keys the view understands.

@@ -17,12 +17,9 @@ constexpr int FlatPositions[4][7] = {
 
 int ClefRow(int clef) { return clef >= 0 && clef < 4 ? clef : 0; }
 
-} // namespace
+}   // namespace
 
-int ClefDrawWidth(const TClefData&, TStaffDrawInfo& info)
-{
-    return info.Fonts().GlyphWidth(GlyphTrebleClef);
-}
+int ClefDrawWidth(const TClefData&, TStaffDrawInfo& info) { return info.Fonts().GlyphWidth(GlyphTrebleClef); }
 
 void DrawClef(const TClefData& clef, TStaffDrawInfo& info, int x)
 {
@@ -44,11 +41,14 @@ int KeyDrawWidth(const TKeyData& key, TStaffDrawInfo& info)
     const unsigned naturals = key.GetSharpsToCancel() | key.GetFlatsToCancel();
     const unsigned flats = key.GetFlats() & 0x7F, sharps = key.GetSharps() & 0x7F;
     int w = 0;
-    if (flats && sharps) w += f.GlyphWidth(GlyphFlat) / 2;
-    if (naturals && (flats || sharps)) w += f.GlyphWidth(GlyphFlat) / 2;
+    if (flats && sharps)
+        w += f.GlyphWidth(GlyphFlat) / 2;
+    if (naturals && (flats || sharps))
+        w += f.GlyphWidth(GlyphFlat) / 2;
     for (int letter = 0; letter < 7; ++letter) {
         const unsigned bit = 1u << letter;
-        if (naturals & bit) w += f.GlyphWidth(GlyphNatural);
+        if (naturals & bit)
+            w += f.GlyphWidth(GlyphNatural);
         if (sharps & bit)
             w += f.GlyphWidth(GlyphSharp);
         else if (flats & bit)
@@ -71,18 +71,22 @@ void DrawKey(const TKeyData& key, TStaffDrawInfo& info, int x)
         const int* positions = sharpOrder ? SharpPositions[row] : FlatPositions[row];
         for (int i = 0; i < 7; ++i) {
             const int letter = order[i];
-            if (naturals & (1u << letter)) x += f.DrawGlyph(GlyphNatural, x, positions[letter]);
+            if (naturals & (1u << letter))
+                x += f.DrawGlyph(GlyphNatural, x, positions[letter]);
         }
         x += f.GlyphWidth(GlyphFlat) / 2;
     }
     for (int i = 0; i < 7; ++i) {
         const int letter = FlatOrderLetters[i];
-        if (flats & (1u << letter)) x += f.DrawGlyph(GlyphFlat, x, FlatPositions[row][letter]);
+        if (flats & (1u << letter))
+            x += f.DrawGlyph(GlyphFlat, x, FlatPositions[row][letter]);
     }
-    if (x > x0 && sharps) x += f.GlyphWidth(GlyphFlat) / 2;
+    if (x > x0 && sharps)
+        x += f.GlyphWidth(GlyphFlat) / 2;
     for (int i = 0; i < 7; ++i) {
         const int letter = SharpOrderLetters[i];
-        if (sharps & (1u << letter)) x += f.DrawGlyph(GlyphSharp, x, SharpPositions[row][letter]);
+        if (sharps & (1u << letter))
+            x += f.DrawGlyph(GlyphSharp, x, SharpPositions[row][letter]);
     }
 }
 

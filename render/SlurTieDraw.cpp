@@ -25,31 +25,38 @@ bool IsFrameType(int type)
 int SlurClearance(const TSongNote& note, int sigma)
 {
     int b = sigma > 0 ? note.GetTopPosition() : note.GetBottomPosition();
-    if (!note.HasNotes()) return b;
+    if (!note.HasNotes())
+        return b;
     const TMusicNote* part = nullptr;
     if (note.IsPitched())
         part = static_cast<const TMusicNote*>(&note);
     else if (note.GetItemType() == ItemRestChord)
         part = static_cast<const TRestChord&>(note).GetChordPart();
-    if (!part) return b;
+    if (!part)
+        return b;
     const TMusicNote* held = sigma > 0 ? part->GetHighestNote() : part->GetLowestNote();
-    if (!held) return b;
+    if (!held)
+        return b;
     b = held->GetPosition();
-    const bool accentPlus = note.HasAttribute(AttrAccent) &&
-                            (note.HasAttribute(AttrStaccato) || note.HasAttribute(AttrTenuto));
+    const bool accentPlus =
+        note.HasAttribute(AttrAccent) && (note.HasAttribute(AttrStaccato) || note.HasAttribute(AttrTenuto));
     if (sigma == held->GetStemSign()) {
         int l = 2;
         if (held->GetDuration() != DurWhole) {
             l = held->GetFlagCount() + 8;
-            if (note.HasAttribute(AttrGrace)) l /= 2;
+            if (note.HasAttribute(AttrGrace))
+                l /= 2;
         }
         if ((sigma > 0 && b >= 0) || (sigma < 0 && b < 0)) {
             const int reach = std::abs(b) + 1;
-            if (reach > l) l = reach;
+            if (reach > l)
+                l = reach;
         }
-        if (note.GetTriplet() != GroupNone) l += 2;
+        if (note.GetTriplet() != GroupNone)
+            l += 2;
         b -= sigma * l;
-        if (accentPlus) b -= sigma * 2;
+        if (accentPlus)
+            b -= sigma * 2;
     } else {
         const bool mark = note.HasAttribute(AttrStaccato) || note.HasAttribute(AttrTenuto);
         b -= sigma * (mark != note.HasAttribute(AttrAccent) ? 4 : 2);
@@ -57,14 +64,15 @@ int SlurClearance(const TSongNote& note, int sigma)
     return b;
 }
 
-} // namespace
+}   // namespace
 
 int DrawSlur(TStaffDrawInfo& info, TClipRange clip, int record, int x)
 {
     TMusicStaff* staff = info.GetStaff();
     TLayoutRecord& rec = info.Record(record);
     const TNotatedItem* item = info.ItemOf(rec);
-    if (!staff || !item || !item->IsSongNote()) return rec.ItemIndex;
+    if (!staff || !item || !item->IsSongNote())
+        return rec.ItemIndex;
     const TSongNote& note = *static_cast<const TSongNote*>(item);
     int sigma = note.GetSlurDirection() == 0 ? 1 : -1;
 
@@ -72,23 +80,30 @@ int DrawSlur(TStaffDrawInfo& info, TClipRange clip, int record, int x)
     idx.GoTo(rec.ItemIndex);
     for (;;) {
         const TNotatedItem* it = idx.GetItem();
-        if (!it) break;
+        if (!it)
+            break;
         if (it->IsSongNote() && !static_cast<const TSongNote*>(it)->HasAttribute(AttrSlurIn)) {
             sigma = static_cast<const TSongNote*>(it)->GetSlurDirection() == 0 ? 1 : -1;
             break;
         }
-        if (IsFrameType(it->GetItemType())) break;
-        if (!idx.CanStep(-1)) break;
+        if (IsFrameType(it->GetItemType()))
+            break;
+        if (!idx.CanStep(-1))
+            break;
         idx.Step(-1);
     }
     const int firstIndex = idx.GetIndex();
     idx.GoTo(rec.ItemIndex);
     for (;;) {
         const TNotatedItem* it = idx.GetItem();
-        if (!it) break;
-        if (it->IsSongNote() && !static_cast<const TSongNote*>(it)->HasAttribute(AttrSlurOut)) break;
-        if (it->GetItemType() == ItemEnding && !static_cast<const TSpecialEnding*>(it)->HasEnding(1)) break;
-        if (!idx.CanStep(1)) break;
+        if (!it)
+            break;
+        if (it->IsSongNote() && !static_cast<const TSongNote*>(it)->HasAttribute(AttrSlurOut))
+            break;
+        if (it->GetItemType() == ItemEnding && !static_cast<const TSpecialEnding*>(it)->HasEnding(1))
+            break;
+        if (!idx.CanStep(1))
+            break;
         idx.Step(1);
     }
     const int lastIndex = idx.GetIndex();
@@ -96,9 +111,11 @@ int DrawSlur(TStaffDrawInfo& info, TClipRange clip, int record, int x)
     int h = 1000 * sigma;
     for (int i = firstIndex; i <= lastIndex; ++i) {
         const TNotatedItem* it = staff->ItemAt(i);
-        if (!it || !it->IsSongNote()) continue;
+        if (!it || !it->IsSongNote())
+            continue;
         const int b = SlurClearance(*static_cast<const TSongNote*>(it), sigma);
-        if (sigma > 0 ? b < h : b > h) h = b;
+        if (sigma > 0 ? b < h : b > h)
+            h = b;
     }
 
     TMusicFonts& f = info.Fonts();
@@ -120,7 +137,8 @@ int DrawSlur(TStaffDrawInfo& info, TClipRange clip, int record, int x)
                 break;
             }
         }
-        if (!found) startX = xs;
+        if (!found)
+            startX = xs;
     }
     int endX = x;
     {
@@ -149,7 +167,8 @@ int TieOutDistance(TStaffDrawInfo& info, const TLayoutRecord& record, int positi
     found = false;
     TMusicStaff* staff = info.GetStaff();
     const TNotatedItem* item = info.ItemOf(record);
-    if (!staff || !item) return 0;
+    if (!staff || !item)
+        return 0;
     TSimpleNtnIdx idx(staff);
     idx.GoTo(record.ItemIndex);
     const int result = idx.SeekTieTarget(position, 1);
@@ -158,7 +177,8 @@ int TieOutDistance(TStaffDrawInfo& info, const TLayoutRecord& record, int positi
     TLayoutRecord& rec = const_cast<TLayoutRecord&>(record);
     int distance = record.Advance - TItemPainter::Width(*item, info, rec);
     const int ri = info.IndexOfRecord(record);
-    if (ri < 0) return distance;
+    if (ri < 0)
+        return distance;
     for (int q = ri + 1; q < info.GetRecordCount(); ++q) {
         TLayoutRecord& r = info.Record(q);
         distance += r.Advance;
@@ -166,7 +186,8 @@ int TieOutDistance(TStaffDrawInfo& info, const TLayoutRecord& record, int positi
             distance -= r.Advance;
             if (isTarget && static_cast<int>(r.ItemIndex) == target) {
                 const TNotatedItem* t = info.ItemOf(r);
-                if (t && t->IsSongNote()) distance += NoteheadOffset(*static_cast<const TSongNote*>(t), info, r);
+                if (t && t->IsSongNote())
+                    distance += NoteheadOffset(*static_cast<const TSongNote*>(t), info, r);
                 found = true;
             }
             break;
@@ -180,7 +201,8 @@ int TieInDistance(TStaffDrawInfo& info, const TLayoutRecord& record, int positio
     found = false;
     TMusicStaff* staff = info.GetStaff();
     const TNotatedItem* item = info.ItemOf(record);
-    if (!staff || !item || !item->IsSongNote()) return 0;
+    if (!staff || !item || !item->IsSongNote())
+        return 0;
     TSimpleNtnIdx idx(staff);
     idx.GoTo(record.ItemIndex);
     const int result = idx.SeekTieTarget(position, -1);
@@ -191,10 +213,12 @@ int TieInDistance(TStaffDrawInfo& info, const TLayoutRecord& record, int positio
     for (int q = ri - 1; q >= 0 && ri > 0; --q) {
         TLayoutRecord& r = info.Record(q);
         distance += r.Advance;
-        if (q == 0) break;
+        if (q == 0)
+            break;
         if (static_cast<int>(r.ItemIndex) <= source) {
             const TNotatedItem* s = info.ItemOf(r);
-            if (s && !r.Hidden) distance -= TItemPainter::Width(*s, info, r);
+            if (s && !r.Hidden)
+                distance -= TItemPainter::Width(*s, info, r);
             found = result == TieTargetFound && static_cast<int>(r.ItemIndex) == source;
             break;
         }

@@ -13,8 +13,7 @@
 
 TStaffDrawInfo::TStaffDrawInfo(TScoreDrawInfo* owner, int layoutIndex)
     : Owner(owner), LayoutIndex(layoutIndex), Records(RecordStep)
-{
-}
+{ }
 
 TStaffDrawInfo::~TStaffDrawInfo() = default;
 
@@ -42,7 +41,8 @@ void TStaffDrawInfo::Bind(int staffIndex)
 int TStaffDrawInfo::LyricLineCount() const
 {
     int n = 0;
-    while (n < LyricLineLimit && LyricCursors[n]) ++n;
+    while (n < LyricLineLimit && LyricCursors[n])
+        ++n;
     return n;
 }
 
@@ -61,7 +61,8 @@ int TStaffDrawInfo::ItemColor(const TNotatedItem& item) const
 bool TStaffDrawInfo::Grow()
 {
     const int size = static_cast<int>(Records.size());
-    if (size >= RecordLimit) return false;
+    if (size >= RecordLimit)
+        return false;
     Records.resize(size + RecordStep > RecordLimit ? RecordLimit : size + RecordStep);
     return true;
 }
@@ -69,14 +70,17 @@ bool TStaffDrawInfo::Grow()
 void TStaffDrawInfo::Layout(int time, int width)
 {
     RecordCount = 0;
-    if (!Staff) return;
+    if (!Staff)
+        return;
     if (time <= 0)
         Start.Reset();
     else
         Start.GoToTime(time);
     const int i0 = Start.GetIndex();
-    for (int n = 0; n < 2; ++n) Start.SeekSongNote(-1);
-    while (!Start.AsBarLine() && Start.CanStep(-1)) Start.Step(-1);
+    for (int n = 0; n < 2; ++n)
+        Start.SeekSongNote(-1);
+    while (!Start.AsBarLine() && Start.CanStep(-1))
+        Start.Step(-1);
 
     TLayoutRecord& first = Records[0];
     first = TLayoutRecord{};
@@ -94,11 +98,14 @@ void TStaffDrawInfo::Layout(int time, int width)
         TLayoutRecord& rec = Records[RecordCount];
         ++RecordCount;
         BuildRecord(idx, rec);
-        if (!rec.Hidden) ApplyGapRule(RecordCount - 1);
+        if (!rec.Hidden)
+            ApplyGapRule(RecordCount - 1);
         const int index = idx.GetIndex();
-        if (index > i0) x += rec.Advance;
+        if (index > i0)
+            x += rec.Advance;
         if (x > width && idx.AsBarLine()) {
-            if (pastEdge > 1) break;
+            if (pastEdge > 1)
+                break;
             ++pastEdge;
         }
         if (index >= last) {
@@ -106,10 +113,12 @@ void TStaffDrawInfo::Layout(int time, int width)
             r.Advance = r.Hidden ? 0 : static_cast<int16_t>(TItemPainter::Width(*idx.GetItem(), *this, r));
             break;
         }
-        if (RecordCount >= static_cast<int>(Records.size()) && !Grow()) break;
+        if (RecordCount >= static_cast<int>(Records.size()) && !Grow())
+            break;
         idx.Next();
     }
-    if (Staff->Lyrics) SpaceLyrics();
+    if (Staff->Lyrics)
+        SpaceLyrics();
 }
 
 void TStaffDrawInfo::BuildRecord(TRelNtnIdx& idx, TLayoutRecord& rec)
@@ -125,15 +134,16 @@ void TStaffDrawInfo::BuildRecord(TRelNtnIdx& idx, TLayoutRecord& rec)
     case ItemBarLine: {
         rec.Kind = LayoutBarLine;
         const TBarLineData* bar = idx.AsBarLine();
-        if (bar && bar->CountsAsBar()) rec.Number = static_cast<uint16_t>(idx.GetBarCount());
+        if (bar && bar->CountsAsBar())
+            rec.Number = static_cast<uint16_t>(idx.GetBarCount());
         break;
     }
     default:
         if (expression) {
             const int placement = static_cast<const TNtnGeneralExpression*>(item)->GetPlacement();
-            rec.Kind = placement == PlaceBeforeSignatures  ? LayoutBeforeSignatures
-                       : placement == PlaceAfterSignatures ? LayoutAfterSignatures
-                                                           : LayoutFree;
+            rec.Kind = placement == PlaceBeforeSignatures ? LayoutBeforeSignatures
+                : placement == PlaceAfterSignatures       ? LayoutAfterSignatures
+                                                          : LayoutFree;
         }
         break;
     }
@@ -144,15 +154,18 @@ void TStaffDrawInfo::BuildRecord(TRelNtnIdx& idx, TLayoutRecord& rec)
         rec.Ticks = static_cast<uint32_t>(ticks < 0 ? 0 : ticks);
         rec.AccidentalColumns = static_cast<uint8_t>(note->GetAccidentalColumns(false));
         rec.NoteColumns = static_cast<uint8_t>(note->GetNoteheadColumns());
-        if (note->TakesSyllable()) rec.Number = static_cast<uint16_t>(idx.GetSyllableCount() + 1);
+        if (note->TakesSyllable())
+            rec.Number = static_cast<uint16_t>(idx.GetSyllableCount() + 1);
     }
     const int visibility = item->ResolvedVisibility();
     const bool visible = visibility == VisAlways || (visibility == VisOnTopStaff && LayoutIndex == 0);
     if (!visible) {
         rec.Hidden = 1;
         rec.Advance = 0;
-        if (expression) rec.Kind = LayoutFree;
-        if (note) rec.AccidentalColumns = rec.NoteColumns = 0;
+        if (expression)
+            rec.Kind = LayoutFree;
+        if (note)
+            rec.AccidentalColumns = rec.NoteColumns = 0;
         return;
     }
     const int w = TItemPainter::Width(*item, *this, rec) + TItemPainter::TrailingSpace(*item, *this, rec);
@@ -163,8 +176,10 @@ void TStaffDrawInfo::BuildRecord(TRelNtnIdx& idx, TLayoutRecord& rec)
 void TStaffDrawInfo::ApplyGapRule(int newRecord)
 {
     int p = newRecord - 1;
-    while (p >= 0 && Records[p].Hidden) --p;
-    if (p < 0) return;
+    while (p >= 0 && Records[p].Hidden)
+        --p;
+    if (p < 0)
+        return;
     const int u = Fonts().HeadWidth();
     const int pk = Records[p].Kind, nk = Records[newRecord].Kind;
     const bool signature = pk == LayoutClef || pk == LayoutKey || pk == LayoutTimeSig;
@@ -177,21 +192,25 @@ void TStaffDrawInfo::ApplyGapRule(int newRecord)
         else if (nk != LayoutEnding && nk != LayoutBarLine)
             add = (3 * u) / 2;
     }
-    if (add) Records[p].Grow(add);
+    if (add)
+        Records[p].Grow(add);
 }
 
 int TStaffDrawInfo::IndexOfRecord(const TLayoutRecord& record) const
 {
-    if (Records.empty()) return -1;
+    if (Records.empty())
+        return -1;
     const TLayoutRecord* base = Records.data();
-    if (&record < base || &record >= base + RecordCount) return -1;
+    if (&record < base || &record >= base + RecordCount)
+        return -1;
     return static_cast<int>(&record - base);
 }
 
 int TStaffDrawInfo::RecordX(int i) const
 {
     int x = 0;
-    for (int k = 0; k < i && k < RecordCount; ++k) x += Records[k].Advance;
+    for (int k = 0; k < i && k < RecordCount; ++k)
+        x += Records[k].Advance;
     return x;
 }
 
@@ -211,7 +230,8 @@ int TStaffDrawInfo::RecordOf(int itemIndex) const
     while (lo <= hi) {
         const int mid = (lo + hi) / 2;
         const int v = Records[mid].ItemIndex;
-        if (v == itemIndex) return mid;
+        if (v == itemIndex)
+            return mid;
         if (v < itemIndex)
             lo = mid + 1;
         else
@@ -223,7 +243,8 @@ int TStaffDrawInfo::RecordOf(int itemIndex) const
 int TStaffDrawInfo::ItemX(int itemIndex) const
 {
     const int r = RecordOf(itemIndex);
-    if (r >= 0) return RecordX(r);
+    if (r >= 0)
+        return RecordX(r);
     return itemIndex > Start.GetIndex() ? AfterBand : BeforeBand;
 }
 
@@ -231,7 +252,8 @@ bool TStaffDrawInfo::IsLaidOut(int itemIndex) const { return Staff && ItemX(item
 
 int TStaffDrawInfo::TimeOfItem(int itemIndex) const
 {
-    if (!Staff) return 0;
+    if (!Staff)
+        return 0;
     TRelNtnIdx idx = Start;
     idx.GoTo(itemIndex);
     return idx.GetTime();
@@ -239,7 +261,8 @@ int TStaffDrawInfo::TimeOfItem(int itemIndex) const
 
 int TStaffDrawInfo::ItemAtTime(int time) const
 {
-    if (!Staff) return 0;
+    if (!Staff)
+        return 0;
     TRelNtnIdx idx = Start;
     if (time <= 0)
         idx.Reset();
@@ -252,10 +275,12 @@ int TStaffDrawInfo::PositionY(int pos) const { return pos * (Fonts().GetStaffSpa
 
 int TStaffDrawInfo::LyricLinePosition(int line) const
 {
-    if (!Staff || !Staff->Lyrics) return 0;
+    if (!Staff || !Staff->Lyrics)
+        return 0;
     const int b = Fonts().GetLyricLineHeight();
     int n = Staff->Lyrics->LineCount();
-    if (n > LyricLineLimit) n = LyricLineLimit;
+    if (n > LyricLineLimit)
+        n = LyricLineLimit;
     const TStaffLyrics& lyrics = *Staff->Lyrics;
     const int top = lyrics.GetPlacement() == LyricsTop ? Staff->UpperBoundary + lyrics.GetOffset()
                                                        : Staff->LowerBoundary - lyrics.GetOffset() - b * n;

@@ -12,22 +12,24 @@ namespace {
 bool StartsSlurOrTie(const TSongNote& note)
 {
     return (note.HasAttribute(AttrSlurOut) && !note.HasAttribute(AttrSlurIn)) ||
-           (note.HasAttribute(AttrTieOut) && !note.HasAttribute(AttrTieIn));
+        (note.HasAttribute(AttrTieOut) && !note.HasAttribute(AttrTieIn));
 }
 
 bool IsNoteKind(int kind) { return kind == LayoutGrace || kind == LayoutNote; }
 
-} // namespace
+}   // namespace
 
 void TStaffDrawInfo::SpaceLyrics()
 {
     const int lines = LyricLineCount();
-    for (int line = 0; line < lines; ++line) SpaceLyricLine(line);
+    for (int line = 0; line < lines; ++line)
+        SpaceLyricLine(line);
 }
 
 void TStaffDrawInfo::SpaceLyricLine(int line)
 {
-    if (!LyricCursors[line]) return;
+    if (!LyricCursors[line])
+        return;
     TLyric cursor = *LyricCursors[line];
     TMusicFonts& fonts = Fonts();
     const int u = fonts.HeadWidth();
@@ -46,19 +48,24 @@ void TStaffDrawInfo::SpaceLyricLine(int line)
         if (rec.Number != 0 && IsNoteKind(rec.Kind) && item->IsSongNote()) {
             const TSongNote& note = *static_cast<const TSongNote*>(item);
             cursor.MoveTo(rec.Number - 1);
-            if (cursor.Ordinal() != rec.Number - 1 || !cursor.HasSyllable()) return;
+            if (cursor.Ordinal() != rec.Number - 1 || !cursor.HasSyllable())
+                return;
             const bool m = StartsSlurOrTie(note);
             const int L = fonts.TextWidth(FontStaffLyric, cursor.Text());
             int F = 0, M = 0;
             int k = j + 1;
             for (; k < RecordCount; ++k) {
                 const TLayoutRecord& q = Records[k];
-                if (q.Kind == LayoutBarLine) break;
+                if (q.Kind == LayoutBarLine)
+                    break;
                 TNotatedItem* qi = ItemOf(q);
-                if (q.Number != 0 && IsNoteKind(q.Kind)) break;
+                if (q.Number != 0 && IsNoteKind(q.Kind))
+                    break;
                 if (IsNoteKind(q.Kind) && qi) {
-                    if (!m && qi->HasNotes()) break;
-                    if (m) M = F + TItemPainter::Width(*qi, *this, Records[k]);
+                    if (!m && qi->HasNotes())
+                        break;
+                    if (m)
+                        M = F + TItemPainter::Width(*qi, *this, Records[k]);
                 }
                 F += q.Advance;
             }
@@ -67,7 +74,8 @@ void TStaffDrawInfo::SpaceLyricLine(int line)
                 int c = 0;
                 if (!m) {
                     c = L / 2 - HalfHeadWidth(fonts, note, rec);
-                    if (c - o - s > 0) Records[j - 1].Grow(c - o - s);
+                    if (c - o - s > 0)
+                        Records[j - 1].Grow(c - o - s);
                 }
                 const int d = L - c + h + o - W - F;
                 if (d > 0) {
@@ -75,7 +83,8 @@ void TStaffDrawInfo::SpaceLyricLine(int line)
                     s = 0;
                 } else {
                     s = -d;
-                    if (m && F - M < s) s = F - M;
+                    if (m && F - M < s)
+                        s = F - M;
                 }
             } else {
                 const int d = L + h - W;

@@ -46,7 +46,7 @@ int LabelStyle(const TNotatedItem& item)
     }
 }
 
-} // namespace
+}   // namespace
 
 struct TBandTextPlacement::TImpl {
     std::vector<TBox> Placed;
@@ -69,12 +69,14 @@ void PlaceStaffTexts(TStaffDrawInfo& st, TClipRange clip, int xOffset, std::vect
     const int n = st.GetRecordCount();
     shifts.assign(static_cast<size_t>(n), TTextShift{});
     TMusicStaff* staff = st.GetStaff();
-    if (!staff) return;
+    if (!staff)
+        return;
     TMusicFonts& f = st.Fonts();
     const int s = f.GetStaffSpace();
     int heights[FontStyleCount] = {};
     auto height = [&](int style) {
-        if (heights[style] == 0) heights[style] = std::max(1, f.TextExtent(style, "Ag").Height);
+        if (heights[style] == 0)
+            heights[style] = std::max(1, f.TextExtent(style, "Ag").Height);
         return heights[style];
     };
 
@@ -90,8 +92,8 @@ void PlaceStaffTexts(TStaffDrawInfo& st, TClipRange clip, int xOffset, std::vect
     }
     const TScoreDrawInfo* band = st.GetOwner();
     const TMusicScore* score = band ? band->GetScore() : nullptr;
-    const bool numbered = st.GetLayoutIndex() == 0 && score && score->MeasureNumberStyle != 0 &&
-                          score->MeasureNumberInterval != 0;
+    const bool numbered =
+        st.GetLayoutIndex() == 0 && score && score->MeasureNumberStyle != 0 && score->MeasureNumberInterval != 0;
     const int lines = staff->Lines;
     const int numbersPos = lines == 5 ? -9 : lines < 2 ? -7 : -2 * ((lines - 1) / 2) - 5;
 
@@ -116,7 +118,8 @@ void PlaceStaffTexts(TStaffDrawInfo& st, TClipRange clip, int xOffset, std::vect
                 placed.push_back(TBox{x, f.PosY(b + 1) - 1, x + w, f.PosY(b + 3) + h - h / 2});
                 int e = 0;
                 for (int k = i; k < n; ++k) {
-                    if (k > i && st.Record(k).Kind == LayoutBarLine) break;
+                    if (k > i && st.Record(k).Kind == LayoutBarLine)
+                        break;
                     e += st.Record(k).Advance;
                 }
                 const int lineY = f.PosY(b + 1);
@@ -161,7 +164,8 @@ void PlaceStaffTexts(TStaffDrawInfo& st, TClipRange clip, int xOffset, std::vect
             const int step = pos < 0 ? -s / 2 : s / 2;
             for (int k = 1; k <= 64 && !found; ++k) {
                 box = TBox{at.Left, at.Top + k * step, at.Right, at.Bottom + k * step};
-                if (box.Top < 0) break;
+                if (box.Top < 0)
+                    break;
                 if (clear(box)) {
                     shift.Dy = k * step;
                     found = true;
@@ -175,7 +179,8 @@ void PlaceStaffTexts(TStaffDrawInfo& st, TClipRange clip, int xOffset, std::vect
                         found = true;
                     }
                 }
-            if (!found) box = at;
+            if (!found)
+                box = at;
             shifts[static_cast<size_t>(i)] = shift;
             placed.push_back(box);
         }

@@ -43,7 +43,8 @@ std::vector<int> BarsOfItems(const TMusicStaff& staff)
 
 // Walks the staff in play order, one sounding item after another, and calls
 // visit(bar, startTick) until it returns true.
-template <class F> void WalkBars(TMusicStaff& staff, F&& visit)
+template <class F>
+void WalkBars(TMusicStaff& staff, F&& visit)
 {
     const std::vector<int> bars = BarsOfItems(staff);
     TStaffMidiPlayerIndex cursor;
@@ -93,7 +94,7 @@ int64_t ChaseKey(const TMidiSongEvent& e, bool& keepAll)
     }
 }
 
-} // namespace
+}   // namespace
 
 int32_t BarStartTick(TMusicScore& score, int bar)
 {

@@ -18,7 +18,7 @@
 // The MIDI manager's messages and busy state go to the session's UI.
 class TSongSession::TManagerMessages : public TUserMessages {
 public:
-    explicit TManagerMessages(TSessionUi* ui) : Ui(ui) {}
+    explicit TManagerMessages(TSessionUi* ui) : Ui(ui) { }
     void ShowMessage(const std::string& text, const std::string& caption, TMessageIcon icon) override
     {
         if (Ui)
@@ -47,9 +47,9 @@ std::string WriterVersionCaption(const TScoreLoadInfo& info)
 {
     char text[64];
     std::snprintf(text, sizeof text, "%d.%d%s", info.WriterVersion / 256, info.WriterVersion % 256,
-                  info.WriterRelease == 0   ? " Preview 1"
-                  : info.WriterRelease == 1 ? " Beta 1"
-                                            : "");
+                  info.WriterRelease == 0       ? " Preview 1"
+                      : info.WriterRelease == 1 ? " Beta 1"
+                                                : "");
     return text;
 }
 
@@ -66,7 +66,7 @@ bool ParseDeviceId(const std::string& text, int& id)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 TSongSession::TSongSession(TSessionUi* ui, TSessionOptions options)
     : Ui(ui), Options(options), PlayBuffer(std::make_unique<TMidiFileBuf>(PlayBufferGrowBy))
@@ -169,13 +169,13 @@ std::unique_ptr<TMusicScore> TSongSession::LoadSongFile(const std::string& path,
     std::unique_ptr<TMusicScore> score(LoadScore(path.c_str(), info));
     if (!Options.Batch && (info.Status == NotAScore || info.Status == ReadError) && LooksTranslated(path.c_str())) {
         const std::string text = "File: " + FileNameOf(path) +
-                                 "\n\nThis binary file appears to have been improperly treated as an ASCII file. "
-                                 "Would you like this program to attempt an automatic recovery of this file?";
+            "\n\nThis binary file appears to have been improperly treated as an ASCII file. "
+            "Would you like this program to attempt an automatic recovery of this file?";
         if (Ui && Ui->AskYesNo(text, "Improper File Translation"))
             score.reset(LoadRepairedScore(path.c_str(), info));
     }
     const bool usable = info.Status == Current || info.Status == Older ||
-                        (Options.Batch && (info.Status == New || info.Status == ReadError));
+        (Options.Batch && (info.Status == New || info.Status == ReadError));
     if (usable && score) {
         if (Options.ForView)
             AuditScore(score.get(), true);

@@ -30,14 +30,14 @@ enum class TStopReason { User, Ended, Error };
 class TSessionListener {
 public:
     virtual ~TSessionListener() = default;
-    virtual void SessionStateChanged(TSessionState) {}
-    virtual void SessionPositionChanged(int32_t tick) {}
+    virtual void SessionStateChanged(TSessionState) { }
+    virtual void SessionPositionChanged(int32_t tick) { }
     // reason: the library's own words for an error, else empty.
-    virtual void SessionStopped(TStopReason, const std::string& reason) {}
+    virtual void SessionStopped(TStopReason, const std::string& reason) { }
     // Play while playing: the song starts again (also the end with auto-repeat).
-    virtual void SessionRepeating() {}
+    virtual void SessionRepeating() { }
     // A new score is current; the previous one is still alive during the call.
-    virtual void SessionSongChanged(TMusicScore* score) {}
+    virtual void SessionSongChanged(TMusicScore* score) { }
 };
 
 struct TSessionOptions {
@@ -52,14 +52,13 @@ struct TSessionOptions {
 
 // What the last Open or Load found.
 struct TSongOpenReport {
-    TScoreLoadInfo Info{};     // a MIDI file reads as a current "Standard MIDI File"
+    TScoreLoadInfo Info{};   // a MIDI file reads as a current "Standard MIDI File"
     bool IsMidi = false;
     bool Opened = false;
     bool Cancelled = false;    // the user cancelled a MIDI import
     std::string Message;       // why a MIDI file did not open
     bool Overflowed = false;   // the play buffer could not take the whole song
 };
-
 
 class TSongSession {
 public:

@@ -53,7 +53,7 @@ bool TrackHasLyrics(const TSMFData& data, int track, int lyricMode)
 bool IsLowerHalf(const TSMFImportInstructions& upper, const TSMFImportInstructions& lower)
 {
     return upper.Track == lower.Track && upper.ChannelMask == lower.ChannelMask && upper.LowKey > 0 &&
-           lower.HighKey + 1 == upper.LowKey;
+        lower.HighKey + 1 == upper.LowKey;
 }
 
 // The channel staff (by instruction) on whose note starts most syllables of
@@ -105,7 +105,7 @@ int SingerOf(const TSMFData& data, int lyricTrack, int lyricMode, const TSMFImpo
     return bestMatched * 2 >= times.size() ? best : -1;
 }
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<TMusicScore> ConvertToScore(const TSMFData& data, const TSMFImportInstructionList& instructions,
                                             int lyricMode, TLongTaskProgress* progress)

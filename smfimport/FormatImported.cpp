@@ -130,7 +130,7 @@ void CopyTempos(TMusicStaff& staff, const std::vector<TPlacedItem>& tempos)
 
 bool IsLyricsStaff(const TMusicStaff& staff) { return std::strcmp(staff.Group, "Lyrics") == 0; }
 
-} // namespace
+}   // namespace
 
 void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const TSMFImportInstructions& instructions,
                          TLongTaskProgress* progress, bool withTempos)
@@ -203,8 +203,7 @@ void FormatImportedStaff(TMusicStaff& staff, const TMusicStaff& conductor, const
     RenameNotes(staff);
 }
 
-void FormatImportedScore(TMusicScore& score, const TSMFImportInstructionList& instructions,
-                         TLongTaskProgress* progress)
+void FormatImportedScore(TMusicScore& score, const TSMFImportInstructionList& instructions, TLongTaskProgress* progress)
 {
     std::unique_ptr<TMusicStaff> conductor(score.RemoveStaff(0));
     if (!conductor)

@@ -24,7 +24,7 @@ int BarTicksOf(const TNotatedItem* item)
 bool StopsTheWalk(const TSongNote& note)
 {
     return note.GetTriplet() != GroupNone || note.GetItemType() == ItemRestChord || note.HasSplitStems() ||
-           !CanContinue(&note);
+        !CanContinue(&note);
 }
 
 // Where a bar line before item i goes: in front of the signatures and marks
@@ -40,7 +40,7 @@ int BarLineIndex(const TMusicStaff& staff, int i)
     return i;
 }
 
-} // namespace
+}   // namespace
 
 void InsertImportBarLines(TMusicStaff& staff)
 {

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int CommonBarTicks = 768;
 
-} // namespace
+}   // namespace
 
 void MergeBarRests(TMusicStaff& staff)
 {

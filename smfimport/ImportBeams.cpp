@@ -89,7 +89,7 @@ void BeamBeat(TMusicStaff& staff, int first, int last)
     }
 }
 
-} // namespace
+}   // namespace
 
 void BeamByBeats(TMusicStaff& staff, const TSMFImportInstructions& instructions)
 {

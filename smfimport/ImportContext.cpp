@@ -63,12 +63,10 @@ TMusicNote* NewPendingNote(const TSpelledPitch& spelled)
     return note;
 }
 
-} // namespace
+}   // namespace
 
-TSMFImportContext::TSMFImportContext(const TSMFData& data, TLongTaskProgress* progress)
-    : Data(data), Progress(progress)
-{
-}
+TSMFImportContext::TSMFImportContext(const TSMFData& data, TLongTaskProgress* progress) : Data(data), Progress(progress)
+{ }
 
 void TSMFImportContext::Begin(int kind, TMusicStaff* staff, int quantum, int beat,
                               const TSMFImportInstructions* instructions, const TSMFTrackData* track)
@@ -202,9 +200,7 @@ void TSMFImportContext::FindTripletBars()
         }
         pairs.clear();
     };
-    auto straightDistance = [&](int64_t offset) {
-        return std::min(distance(offset, 48), distance(offset, 24) + 6);
-    };
+    auto straightDistance = [&](int64_t offset) { return std::min(distance(offset, 48), distance(offset, 24) + 6); };
     const TMidiFileBuf& events = Track->Events;
     const int32_t count = events.EventCount();
     const bool percussion = IsPercussion();
@@ -216,8 +212,8 @@ void TSMFImportContext::FindTripletBars()
             continue;
         }
         const bool isStart = e.IsNoteStart();
-        if (!(isStart || (!percussion && e.IsNoteRelease())) ||
-            !(Instructions->ChannelMask & (1u << e.GetChannel())) || !InKeyRange(e.Data1))
+        if (!(isStart || (!percussion && e.IsNoteRelease())) || !(Instructions->ChannelMask & (1u << e.GetChannel())) ||
+            !InKeyRange(e.Data1))
             continue;
         int64_t start = 0, end = 0;
         bool quarter = false;
@@ -275,9 +271,9 @@ int TSMFImportContext::WritePiece(TSongNote& note, int64_t at, int64_t left) con
         const int64_t piece = std::min(left, pair + PairTicks - at);
         if (piece % QuarterTripletTicks == 0) {
             SetTripletValue(note, piece == QuarterTripletTicks ? DurQuarter : DurHalf,
-                            at == pair                          ? GroupFirst
-                            : at + piece == pair + PairTicks ? GroupEnd
-                                                             : GroupMiddle);
+                            at == pair                           ? GroupFirst
+                                : at + piece == pair + PairTicks ? GroupEnd
+                                                                 : GroupMiddle);
             return static_cast<int>(piece);
         }
         return SetDurationFromTicks(note, clamp(piece), false);
@@ -292,9 +288,9 @@ int TSMFImportContext::WritePiece(TSongNote& note, int64_t at, int64_t left) con
         const int64_t piece = std::min(left, beat + TripletBeatTicks - at);
         if (piece % TripletGrid == 0) {
             SetTripletValue(note, piece == TripletGrid ? DurEighth : DurQuarter,
-                            at == beat                                 ? GroupFirst
-                            : at + piece == beat + TripletBeatTicks ? GroupEnd
-                                                                    : GroupMiddle);
+                            at == beat                                  ? GroupFirst
+                                : at + piece == beat + TripletBeatTicks ? GroupEnd
+                                                                        : GroupMiddle);
             return static_cast<int>(piece);
         }
         return SetDurationFromTicks(note, clamp(piece), false);
@@ -316,8 +312,8 @@ int TSMFImportContext::KeyAt(int ticks) const
         if (KeyCursor == keys.size() || keys[KeyCursor].Ticks > ticks)
             return KeyCursor == 0 ? 0 : keys[KeyCursor - 1].Key;
     }
-    auto after = std::upper_bound(keys.begin(), keys.end(), ticks,
-                                  [](int t, const TSMFKeyChange& k) { return t < k.Ticks; });
+    auto after =
+        std::upper_bound(keys.begin(), keys.end(), ticks, [](int t, const TSMFKeyChange& k) { return t < k.Ticks; });
     return after == keys.begin() ? 0 : std::prev(after)->Key;
 }
 
@@ -432,10 +428,7 @@ void TSMFImportContext::FinishHeldNotes()
     HeldUntil = -1;
 }
 
-bool TSMFImportContext::IsPercussion() const
-{
-    return Instructions && (Instructions->Options & ImportPercussion);
-}
+bool TSMFImportContext::IsPercussion() const { return Instructions && (Instructions->Options & ImportPercussion); }
 
 TSpelledPitch TSMFImportContext::Spell(const TSMFPendingNote& p) const
 {

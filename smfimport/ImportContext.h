@@ -19,8 +19,8 @@ class TSongNote;
 
 struct TSMFPendingNote {
     int Key = 0;
-    int Sign = 1;       // signed key count to spell with; negative: flats
-    int Written = 0;    // items written for it
+    int Sign = 1;      // signed key count to spell with; negative: flats
+    int Written = 0;   // items written for it
 };
 
 // A time signature of the conductor: bars of BarTicks from Start on.
@@ -32,7 +32,7 @@ struct TSMFMeter {
 
 struct TSMFKeyChange {
     int Ticks = 0;
-    int Key = 0;        // sharps positive, flats negative
+    int Key = 0;   // sharps positive, flats negative
 };
 
 class TSMFImportContext {
@@ -46,8 +46,8 @@ public:
     TSMFImportContext(const TSMFData& data, TLongTaskProgress* progress);
 
     // Starts a staff of that kind (the staff is not owned).
-    void Begin(int kind, TMusicStaff* staff, int quantum, int beat,
-               const TSMFImportInstructions* instructions, const TSMFTrackData* track);
+    void Begin(int kind, TMusicStaff* staff, int quantum, int beat, const TSMFImportInstructions* instructions,
+               const TSMFTrackData* track);
 
     // Nearest multiple of 12 ticks (not before Reached), then the nearest grid point.
     int Quantize(int ticks) const;
@@ -96,8 +96,8 @@ public:
     std::vector<int64_t> QuarterTripletPairs;
     // Keys of the track being built.
     std::vector<TSMFKeyChange> TrackKeys;
-    int64_t HeldUntil = -1;   // drums: where the pending notes end, -1 for none
-    int LastMelodyKey = -1;   // previous single note, for the direction of a chromatic line
+    int64_t HeldUntil = -1;                             // drums: where the pending notes end, -1 for none
+    int LastMelodyKey = -1;                             // previous single note, for the direction of a chromatic line
     std::vector<std::pair<int64_t, int>> StaffStarts;   // (time, key) of the staff's note starts
     TSMFPendingNote Pending[MaxPending];
     // The bar BarAt found last.

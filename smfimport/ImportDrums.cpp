@@ -32,7 +32,7 @@ void SetStem(TNotatedItem* item, int sign)
     }
 }
 
-} // namespace
+}   // namespace
 
 void SetDrumStems(TMusicStaff& staff)
 {

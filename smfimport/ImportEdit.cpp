@@ -14,7 +14,7 @@ constexpr int LongestValue = 1152;
 // The shortest written value.
 constexpr int MinSplitTicks = 12;
 
-} // namespace
+}   // namespace
 
 bool CanInsertItem(const TMusicStaff& staff) { return staff.ItemCount() < TMusicStaff::StaffItemLimit; }
 

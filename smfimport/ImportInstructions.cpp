@@ -37,7 +37,7 @@ void AddCandidate(const TSMFTrackData& track, int trackIndex, uint16_t mask, int
     instructions.push_back(lower);
 }
 
-} // namespace
+}   // namespace
 
 void BuildImportInstructions(const TSMFData& data, TSMFImportInstructionList& instructions, bool perChannel,
                              int spanLimit)

@@ -18,8 +18,8 @@ struct TSMFImportInstructions {
     uint8_t Track = 0;               // index into the tracks
     uint8_t HighKey = 127;
     uint8_t LowKey = 0;
-    uint8_t QuantumCode = 5;         // grid: 768 >> code ticks
-    uint8_t BeatCode = 2;            // longest rest a note absorbs: 768 >> code ticks
+    uint8_t QuantumCode = 5;   // grid: 768 >> code ticks
+    uint8_t BeatCode = 2;      // longest rest a note absorbs: 768 >> code ticks
     uint8_t Options = ImportRebuildBeams | ImportCompoundBeats;
 
     int QuantumTicks() const { return 768 >> (QuantumCode > 6 ? 6 : QuantumCode); }

@@ -24,7 +24,7 @@ int Rank(const TNotatedItem* item)
     }
 }
 
-} // namespace
+}   // namespace
 
 void DropRepeatedSignatures(TMusicStaff& staff)
 {

@@ -25,7 +25,7 @@ int LowestChannel(uint16_t mask)
     return 0;
 }
 
-} // namespace
+}   // namespace
 
 bool NameStaffFromTrack(TMusicStaff& staff, const TSMFTrackData& track)
 {
@@ -61,9 +61,7 @@ std::unique_ptr<TMusicStaff> MakeConductorStaff(TSMFImportContext& context)
     for (int32_t i = 0; i < count && !context.IsCancelled() && context.HasRoom(); ++i) {
         const TMidiSongEvent& e = events.EventAt(i);
         switch (e.GetType()) {
-        case EventTempo:
-            context.AddItemAt(e.Time, new TTempoData(e.GetBPM(), TempoQuarter));
-            break;
+        case EventTempo: context.AddItemAt(e.Time, new TTempoData(e.GetBPM(), TempoQuarter)); break;
         case EventTimeSignature:
             // A signature without beats would make bars of no length.
             if (e.GetBeats() > 0) {
@@ -71,11 +69,8 @@ std::unique_ptr<TMusicStaff> MakeConductorStaff(TSMFImportContext& context)
                 context.AddMeter(e.GetBeats(), e.GetBeatUnitPower());
             }
             break;
-        case EventKeySignature:
-            context.AddKey(e.Time, e.GetKey());
-            break;
-        default:
-            break;
+        case EventKeySignature: context.AddKey(e.Time, e.GetKey()); break;
+        default: break;
         }
     }
     return staff;
@@ -110,15 +105,12 @@ std::unique_ptr<TMusicStaff> MakeChannelStaff(TSMFImportContext& context, const 
             else
                 context.NoteOff(e.Time, e.Data1);
             break;
-        case MsgNoteOff:
-            context.NoteOff(e.Time, e.Data1);
-            break;
+        case MsgNoteOff: context.NoteOff(e.Time, e.Data1); break;
         case MsgProgramChange:
             if (staff->DefaultPatch.Patch == 0)
                 staff->DefaultPatch.Patch = e.Data1 + 1;
             break;
-        default:
-            break;
+        default: break;
         }
     }
     context.FinishHeldNotes();

@@ -24,8 +24,7 @@ bool Continues(const TNotatedItem* a, const TNotatedItem* b)
         static_cast<const TSongNote*>(b)->GetTriplet() != GroupNone)
         return false;
     switch (a->GetItemType()) {
-    case ItemRest:
-        return true;
+    case ItemRest: return true;
     case ItemNote: {
         const auto* na = static_cast<const TMusicNote*>(a);
         const auto* nb = static_cast<const TMusicNote*>(b);
@@ -43,8 +42,7 @@ bool Continues(const TNotatedItem* a, const TNotatedItem* b)
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -117,16 +115,16 @@ int64_t RestInTheBeat(int64_t inBeat, int64_t room)
 
 int ClampTicks(int64_t ticks) { return ticks > INT32_MAX ? INT32_MAX : static_cast<int>(ticks); }
 
-} // namespace
+}   // namespace
 
 void TidyTiesAndRests(TMusicStaff& staff, const TSMFImportInstructions& instructions)
 {
     const bool compound = (instructions.Options & ImportCompoundBeats) != 0;
     const int64_t absorbLimit = instructions.BeatTicks();
-    int64_t time = 0;                        // T
+    int64_t time = 0;                           // T
     int64_t beat = BeatTicks(4, 2, compound);   // E
-    int64_t beatStart = 0;                   // D
-    int64_t nextBeat = beat;                 // C
+    int64_t beatStart = 0;                      // D
+    int64_t nextBeat = beat;                    // C
     int64_t barStart = 0;
     int64_t barTicks = 768;
     for (int i = 0; i < staff.LastIndex() && !staff.IsNearlyFull(); ++i) {

@@ -13,7 +13,7 @@ namespace {
 bool IsTripletNote(const TNotatedItem* item)
 {
     return (item->GetItemType() == ItemNote || item->GetItemType() == ItemChord) &&
-           static_cast<const TSongNote*>(item)->GetTriplet() != GroupNone;
+        static_cast<const TSongNote*>(item)->GetTriplet() != GroupNone;
 }
 
 void SetStem(TNotatedItem* item, int sign)
@@ -29,7 +29,7 @@ void SetStem(TNotatedItem* item, int sign)
     }
 }
 
-} // namespace
+}   // namespace
 
 void SetTripletStems(TMusicStaff& staff)
 {

@@ -26,21 +26,18 @@ bool IsSeparator(char c, bool slashes)
     case '-':
     case ' ':
     case '\r':
-    case '\n':
-        return true;
+    case '\n': return true;
     case '\\':
-    case '/':
-        return slashes;
-    default:
-        return false;
+    case '/': return slashes;
+    default: return false;
     }
 }
 
 // How the track's records mark their syllables.
 struct TLyricStyle {
-    bool Leading = false;    // separators stand in front of the syllables
-    bool Slashes = true;     // "\" and "/" separate
-    char Default = '-';      // for records without a separator
+    bool Leading = false;   // separators stand in front of the syllables
+    bool Slashes = true;    // "\" and "/" separate
+    char Default = '-';     // for records without a separator
 };
 
 TLyricStyle ClassifyRecords(TSMFTrackData& track, int mode)
@@ -92,9 +89,7 @@ public:
             break;
         case '\r':
         case '\n':
-        case '/':
-            LineEnd();
-            break;
+        case '/': LineEnd(); break;
         default:
             if (LineLength == 0 || syllableLength == 0)
                 break;
@@ -118,7 +113,7 @@ private:
     size_t LineLength = 0;
 };
 
-} // namespace
+}   // namespace
 
 std::unique_ptr<TMusicStaff> MakeLyricsStaff(TSMFImportContext& context, int trackIndex, int lyricMode)
 {
@@ -183,7 +178,8 @@ std::unique_ptr<TMusicStaff> MakeLyricsStaff(TSMFImportContext& context, int tra
     if (context.IsCancelled())
         return staff;
     if (carrier)
-        context.NoteOff(static_cast<int>(std::min<int64_t>(int64_t(carrierStart) + LastCarrier, INT32_MAX)), CarrierKey);
+        context.NoteOff(static_cast<int>(std::min<int64_t>(int64_t(carrierStart) + LastCarrier, INT32_MAX)),
+                        CarrierKey);
     staff->Lyrics = std::make_unique<TStaffLyrics>();
     if (TLyricText* line = staff->Lyrics->AppendLine()) {
         TQKXFlatRamStream in(out.Text.data(), static_cast<uint32_t>(out.Text.size()),

@@ -37,7 +37,7 @@ void TitleFromName(const char* name, char* title, int size)
     title[n] = 0;
 }
 
-} // namespace
+}   // namespace
 
 long long LeastImportItems(const TSMFData& data, const TSMFImportInstructionList& instructions, int32_t& bars)
 {
@@ -56,18 +56,18 @@ namespace {
 std::string TooLargeMessage(const char* path, const std::string& what)
 {
     return std::string("File: ") + (path ? path : "") + "\nThis MIDI file " + what +
-           ", more than this program imports.";
+        ", more than this program imports.";
 }
 
-} // namespace
+}   // namespace
 
 int LyricModeForPath(const char* path)
 {
     const size_t n = path ? std::strlen(path) : 0;
     if (n >= 4) {
         const char* ext = path + n - 4;
-        if (ext[0] == '.' && std::toupper((unsigned char)ext[1]) == 'K' &&
-            std::toupper((unsigned char)ext[2]) == 'A' && std::toupper((unsigned char)ext[3]) == 'R')
+        if (ext[0] == '.' && std::toupper((unsigned char)ext[1]) == 'K' && std::toupper((unsigned char)ext[2]) == 'A' &&
+            std::toupper((unsigned char)ext[3]) == 'R')
             return LyricsFromTextEvents;
     }
     return LyricsFromLyricEvents;
@@ -76,8 +76,8 @@ int LyricModeForPath(const char* path)
 std::string MidiOpenFailureMessage(const char* path)
 {
     return std::string("File: ") + (path ? path : "") +
-           "\nThis file failed to open. It either does not exist, is in use by another program, or is protected by "
-           "the operating system.";
+        "\nThis file failed to open. It either does not exist, is in use by another program, or is protected by "
+        "the operating system.";
 }
 
 std::unique_ptr<TMusicScore> OpenMidiStream(TQKXStream& source, const char* name, TMidiFileBuf& playBuffer,
@@ -109,9 +109,10 @@ std::unique_ptr<TMusicScore> OpenMidiStream(TQKXStream& source, const char* name
     int32_t bars = 0;
     if (LeastImportItems(data, instructions, bars) > MaxImportItems) {
         r.Status = MidiTooLarge;
-        r.Message = TooLargeMessage(name, "would make a score of more than " + std::to_string(MaxImportItems) +
-                                              " items (" + std::to_string(instructions.size()) + " staves of " +
-                                              std::to_string(bars) + " bars)");
+        r.Message =
+            TooLargeMessage(name,
+                            "would make a score of more than " + std::to_string(MaxImportItems) + " items (" +
+                                std::to_string(instructions.size()) + " staves of " + std::to_string(bars) + " bars)");
         return nullptr;
     }
 

@@ -16,10 +16,10 @@ class TSMFData;
 
 enum TMidiOpenStatus : int {
     MidiOpened = 0,
-    MidiOpenFailed = 1,   // the file could not be opened
-    MidiNotReadable = 2,  // no MIDI data in it
-    MidiCancelled = 3,    // the user cancelled the conversion
-    MidiTooLarge = 4,     // past a limit of the import; the message names it
+    MidiOpenFailed = 1,    // the file could not be opened
+    MidiNotReadable = 2,   // no MIDI data in it
+    MidiCancelled = 3,     // the user cancelled the conversion
+    MidiTooLarge = 4,      // past a limit of the import; the message names it
 };
 
 // The most items an imported score may hold, counted before the conversion.
@@ -31,8 +31,8 @@ long long LeastImportItems(const TSMFData& data, const TSMFImportInstructionList
 
 struct TMidiOpenResult {
     int Status = MidiOpenFailed;
-    std::string Message;   // the text to show for a failure, else empty
-    int WarningCount = 0;  // the reader's diagnostics (never shown)
+    std::string Message;    // the text to show for a failure, else empty
+    int WarningCount = 0;   // the reader's diagnostics (never shown)
     bool ReadFailed = false;
 };
 

@@ -31,7 +31,7 @@ bool MergesAfter(const TTrackCursor& a, const TTrackCursor& b)
     return a.Track < b.Track;
 }
 
-} // namespace
+}   // namespace
 
 void FillPlayBufferFromTracks(const TSMFData& data, TMidiFileBuf& events)
 {

@@ -11,7 +11,7 @@ constexpr size_t StageLimit = size_t(TMidiFileBuf::MaxEvents) * 2;
 
 bool SortsBefore(const TMidiSongEvent& a, const TMidiSongEvent& b) { return b.SortsAfter(a); }
 
-} // namespace
+}   // namespace
 
 void CopyBoundedText(char* target, int size, const char* text)
 {

@@ -14,8 +14,8 @@ enum TSMFLyricMode : int { LyricsNone = 0, LyricsFromLyricEvents = 1, LyricsFrom
 
 class TSMFTrackData {
 public:
-    static constexpr int NameSize = 41;          // at most 40 characters
-    static constexpr int LyricSize = 60;         // at most 59 characters
+    static constexpr int NameSize = 41;    // at most 40 characters
+    static constexpr int LyricSize = 60;   // at most 59 characters
     static constexpr int EventsGrowBy = 5;
     static constexpr int TextSegmentSize = 4096;
     enum { TrackName = 0, InstrumentName = 1 };
@@ -43,7 +43,7 @@ public:
     TMidiFileBuf Events{EventsGrowBy};
     TQKXSegRamStream Texts{TextSegmentSize};   // records: time (32 bits), meta type, text, zero
     char Names[2][NameSize] = {};
-    int Port = -1;                             // port prefix, kept but not used
+    int Port = -1;   // port prefix, kept but not used
 
 private:
     std::vector<TMidiSongEvent> Staged;
@@ -53,7 +53,7 @@ private:
 
 class TSMFData {
 public:
-    static constexpr int InfoSize = 256;       // at most 255 characters
+    static constexpr int InfoSize = 256;   // at most 255 characters
     static constexpr int InitialTracks = 17;
     enum { InfoTitle = 0, InfoAuthor = 1, InfoCopyright1 = 2, InfoCopyright2 = 3 };
 

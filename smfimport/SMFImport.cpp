@@ -24,12 +24,9 @@ void SmpteTicksPerSecond(int division, int64_t& numerator, int64_t& denominator)
 
 int64_t MulDivRounded(int64_t a, int64_t b, int64_t c) { return (a * b + c / 2) / c; }
 
-} // namespace
+}   // namespace
 
-TSMFImport::TSMFImport(TQKXStream* source, TSMFData* data, TQKXStream* log)
-    : TSMFInStream(source, log), Data(data)
-{
-}
+TSMFImport::TSMFImport(TQKXStream* source, TSMFData* data, TQKXStream* log) : TSMFInStream(source, log), Data(data) { }
 
 TSMFImport::~TSMFImport() = default;
 
@@ -159,8 +156,7 @@ void TSMFImport::OnText(int type, const char* text)
         if (!CurrentTrack->Names[TSMFTrackData::InstrumentName][0])
             CopyBoundedText(CurrentTrack->Names[TSMFTrackData::InstrumentName], TSMFTrackData::NameSize, text);
         break;
-    default:
-        break;
+    default: break;
     }
     if (type >= 1 && type <= 15)
         CurrentTrack->AddText(time, type, text);

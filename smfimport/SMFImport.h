@@ -48,7 +48,7 @@ private:
     TSMFTrackData* ConductorTrack() const;
 
     int64_t EventTotal = 0;
-    int64_t ScaleNumerator = ProgramTicks;    // program ticks per ScaleDenominator file ticks
+    int64_t ScaleNumerator = ProgramTicks;   // program ticks per ScaleDenominator file ticks
     int64_t ScaleDenominator = ProgramTicks;
 };
 

@@ -12,9 +12,9 @@ constexpr int VarLenMaxBytes = 4;
 // Bytes reserved at once for event data; the rest grows as bytes arrive.
 constexpr uint32_t DataReserveStep = 4096;
 
-} // namespace
+}   // namespace
 
-TSMFInStream::TSMFInStream(TQKXStream* source, TQKXStream* log) : Source(source), Log(log) {}
+TSMFInStream::TSMFInStream(TQKXStream* source, TQKXStream* log) : Source(source), Log(log) { }
 
 // ---- diagnostics
 
@@ -27,8 +27,8 @@ void TSMFInStream::Report(bool error, const char* format, va_list args)
     if (n <= 0)
         std::snprintf(text, sizeof text, "Miscellaneous");
     char head[48];
-    std::snprintf(head, sizeof head, error ? "Error[%lu]: " : "Warning[%lu]: ",
-                  static_cast<unsigned long>(Source ? Source->Tell() : 0));
+    std::snprintf(head, sizeof head,
+                  error ? "Error[%lu]: " : "Warning[%lu]: ", static_cast<unsigned long>(Source ? Source->Tell() : 0));
     const size_t length = std::strlen(head) + std::strlen(text);
     if (Message.size() < length + 1)
         Message.resize((length + 1 + MessageStep - 1) / MessageStep * MessageStep);
@@ -254,14 +254,9 @@ bool TSMFInStream::ReadTrack()
         case 0xFA:
         case 0xFB:
         case 0xFC:
-        case 0xFE:
-            break;
-        case 0xFF:
-            ReadMeta();
-            break;
-        default:
-            Warning("Bad byte (%d) found", b);
-            break;
+        case 0xFE: break;
+        case 0xFF: ReadMeta(); break;
+        default: Warning("Bad byte (%d) found", b); break;
         }
     }
     OnTrackEnd();
@@ -279,30 +274,14 @@ void TSMFInStream::ReadMeta()
     auto at = [&](uint32_t i) { return i < n ? int(d[i]) : 0; };
     OnMetaEvent(type, d, n);
     switch (type) {
-    case 0x00:
-        OnSequenceNumber((at(0) << 8) | at(1));
-        break;
-    case 0x21:
-        OnPortPrefix(at(0));
-        break;
-    case 0x2F:
-        OnEndOfTrack();
-        break;
-    case 0x51:
-        OnTempo((uint32_t(at(0)) << 16) | (uint32_t(at(1)) << 8) | uint32_t(at(2)));
-        break;
-    case 0x54:
-        OnSmpteOffset(at(0), at(1), at(2), at(3), at(4));
-        break;
-    case 0x58:
-        OnTimeSignature(at(0), at(1), at(2), at(3));
-        break;
-    case 0x59:
-        OnKeySignature(static_cast<int8_t>(at(0)), at(1) != 0);
-        break;
-    case 0x7F:
-        OnSequencerSpecific(d, n);
-        break;
+    case 0x00: OnSequenceNumber((at(0) << 8) | at(1)); break;
+    case 0x21: OnPortPrefix(at(0)); break;
+    case 0x2F: OnEndOfTrack(); break;
+    case 0x51: OnTempo((uint32_t(at(0)) << 16) | (uint32_t(at(1)) << 8) | uint32_t(at(2))); break;
+    case 0x54: OnSmpteOffset(at(0), at(1), at(2), at(3), at(4)); break;
+    case 0x58: OnTimeSignature(at(0), at(1), at(2), at(3)); break;
+    case 0x59: OnKeySignature(static_cast<int8_t>(at(0)), at(1) != 0); break;
+    case 0x7F: OnSequencerSpecific(d, n); break;
     default:
         if (type >= 0x01 && type <= 0x0F) {
             DataBuffer.push_back(0);

@@ -15,7 +15,7 @@ constexpr uint8_t CR = 13;
 constexpr uint8_t LF = 10;
 constexpr uint32_t ChunkSize = 65536;
 
-}  // namespace
+}   // namespace
 
 bool LooksTranslated(const char* path)
 {

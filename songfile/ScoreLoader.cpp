@@ -352,7 +352,7 @@ TMusicScore* LoadFrom(TQKXStream& file, TScoreLoadInfo& info, TLongTaskProgress*
     return score;
 }
 
-}  // namespace
+}   // namespace
 
 TMusicScore* LoadScoreFromStream(TQKXStream& in, TScoreLoadInfo& info, TLongTaskProgress* progress,
                                  const TScoreLimits& limits)

@@ -9,14 +9,14 @@ class TLongTaskProgress;
 
 // The only values of TScoreLoadInfo::Status.
 enum LoadStatus : int {
-    New = 0,              // the file holds 0 or 1 bytes: a new, empty score
-    Current = 1,          // loaded; format version 16
-    Older = 2,            // loaded; format version below 16
-    NotAScore = 3,        // unreadable, wrong first line or malformed product line
-    Newer = 4,            // format version above 16
-    UnsupportedKind = 5,  // positive kind value after the first line
-    WrongProduct = 6,     // product is neither of the accepted names
-    ReadError = 7,        // the data failed after a good header; the score is incomplete
+    New = 0,               // the file holds 0 or 1 bytes: a new, empty score
+    Current = 1,           // loaded; format version 16
+    Older = 2,             // loaded; format version below 16
+    NotAScore = 3,         // unreadable, wrong first line or malformed product line
+    Newer = 4,             // format version above 16
+    UnsupportedKind = 5,   // positive kind value after the first line
+    WrongProduct = 6,      // product is neither of the accepted names
+    ReadError = 7,         // the data failed after a good header; the score is incomplete
 };
 
 struct TScoreLoadInfo {
@@ -33,7 +33,7 @@ struct TScoreLoadInfo {
 // before it costs much time or memory.
 struct TScoreLimits {
     int Staves = 1024;
-    int ItemsPerStaff = 12000;            // the boundary bar lines included
+    int ItemsPerStaff = 12000;   // the boundary bar lines included
     int ItemsPerScore = 1 << 20;
     uint32_t LyricBytesPerStaff = 1 << 20;
     uint64_t DecompressedBytes = 64u << 20;

@@ -5,7 +5,8 @@
 
 void TFocusFrame::Paint(TDeviceContext& dc) const
 {
-    if (!Shown || Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top) return;
+    if (!Shown || Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top)
+        return;
     dc.SaveDC();
     dc.SelectPen(TPen{PenSolid, 2, MakeColorRef(0, 0, 255)});
     dc.SelectBrush(TBrush::Hollow());

@@ -18,9 +18,7 @@ namespace {
 class TProgressWindow : public QDialog {
 public:
     TProgressWindow(QWidget* parent, std::function<void()> onCancel)
-        : QDialog(parent), OnCancel(std::move(onCancel))
-    {
-    }
+        : QDialog(parent), OnCancel(std::move(onCancel)) { }
 
     void reject() override { OnCancel(); }
 
@@ -35,7 +33,7 @@ private:
     std::function<void()> OnCancel;
 };
 
-} // namespace
+}   // namespace
 
 TLongTaskProgressDialog::TLongTaskProgressDialog(QWidget* parent, const QString& caption)
     : Confirmation(&TLongTaskProgressDialog::AskCancelConfirmation)
@@ -64,10 +62,7 @@ TLongTaskProgressDialog::TLongTaskProgressDialog(QWidget* parent, const QString&
     layout->addLayout(buttons);
 }
 
-TLongTaskProgressDialog::~TLongTaskProgressDialog()
-{
-    delete Dialog;
-}
+TLongTaskProgressDialog::~TLongTaskProgressDialog() { delete Dialog; }
 
 void TLongTaskProgressDialog::SetConfirmation(TConfirmation confirmation)
 {
@@ -119,7 +114,4 @@ void TLongTaskProgressDialog::Changed()
     QCoreApplication::processEvents();
 }
 
-void TLongTaskProgressDialog::Poll()
-{
-    QCoreApplication::processEvents();
-}
+void TLongTaskProgressDialog::Poll() { QCoreApplication::processEvents(); }

@@ -11,7 +11,7 @@ namespace {
 
 QString Field(const char* text, size_t size) { return AnsiToQString(std::string_view(text, strnlen(text, size))); }
 
-} // namespace
+}   // namespace
 
 QFont TextStyleFont(const TFontSpec& desc, int pixelHeight)
 {
@@ -28,9 +28,12 @@ TClientTextHeights TClientTextHeights::FromScreenHeight(int h)
     t.Title = static_cast<int>(h * 0.05);
     t.Author = static_cast<int>(h * 0.025);
     t.Small = static_cast<int>(h * 0.018);
-    if (t.Title < 24) t.Title = 24;
-    if (t.Author < 14) t.Author = 14;
-    if (t.Small < 10) t.Small = 10;
+    if (t.Title < 24)
+        t.Title = 24;
+    if (t.Author < 14)
+        t.Author = 14;
+    if (t.Small < 10)
+        t.Small = 10;
     return t;
 }
 
@@ -64,8 +67,7 @@ void TSongTextLines::Paint(QPainter& painter, QSize client) const
     painter.drawText(QRect(0, y, w, TitleLineHeight()), Qt::AlignHCenter | Qt::AlignVCenter, TitleText);
     y += TitleLineHeight();
     painter.setFont(AuthorFace);
-    painter.drawText(QRect(0, y, w - AuthorMargin, AuthorLineHeight()), Qt::AlignRight | Qt::AlignVCenter,
-                     AuthorText);
+    painter.drawText(QRect(0, y, w - AuthorMargin, AuthorLineHeight()), Qt::AlignRight | Qt::AlignVCenter, AuthorText);
     const int c = CopyrightLineHeight();
     painter.setFont(SmallFace);
     painter.drawText(QRect(0, client.height() - 2 * c, w, c), Qt::AlignHCenter | Qt::AlignVCenter, Copyright1Text);

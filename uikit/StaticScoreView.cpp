@@ -44,10 +44,10 @@ int ScrollCodeOf(int action)
     }
 }
 
-} // namespace
+}   // namespace
 
-TStaticScoreView::TStaticScoreView(QWidget* parent, int id, const QString& title, int x, int y, int width,
-                                   int height, TMusicScore* score, const TStaffColorHandles* colors)
+TStaticScoreView::TStaticScoreView(QWidget* parent, int id, const QString& title, int x, int y, int width, int height,
+                                   TMusicScore* score, const TStaffColorHandles* colors)
     : QAbstractScrollArea(parent), Id(id), Screen(std::make_unique<TQtDeviceContext>())
 {
     setObjectName(QString::fromLatin1(ClassName));
@@ -119,13 +119,15 @@ void TStaticScoreView::InvalidateAll()
 
 void TStaticScoreView::RepaintNow()
 {
-    if (isVisible()) viewport()->repaint();
+    if (isVisible())
+        viewport()->repaint();
 }
 
 void TStaticScoreView::ScrollContents(int dy)
 {
     const bool framed = Caret.IsShown();
-    if (framed) Caret.Hide();
+    if (framed)
+        Caret.Hide();
     const QSize logical = Buffer.deviceIndependentSize().toSize();
     if (BufferValid && dy != 0 && std::abs(dy) < logical.height()) {
         QImage moved(Buffer.size(), Buffer.format());
@@ -136,13 +138,14 @@ void TStaticScoreView::ScrollContents(int dy)
             p.drawImage(0, dy, Buffer);
         }
         Buffer = moved;
-        const QRect strip = dy < 0 ? QRect(0, logical.height() + dy, logical.width(), -dy)
-                                   : QRect(0, 0, logical.width(), dy);
+        const QRect strip =
+            dy < 0 ? QRect(0, logical.height() + dy, logical.width(), -dy) : QRect(0, 0, logical.width(), dy);
         RenderBuffer(strip);
     } else {
         BufferValid = false;
     }
-    if (framed) Caret.Show();
+    if (framed)
+        Caret.Show();
     if (isVisible())
         viewport()->repaint();
     else
@@ -242,14 +245,16 @@ void TStaticScoreView::keyPressEvent(QKeyEvent* event)
 
 void TStaticScoreView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton)
+        setFocus(Qt::MouseFocusReason);
     QAbstractScrollArea::mousePressEvent(event);
 }
 
 void TStaticScoreView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
-    if (CaretEnabled) Caret.Show();
+    if (CaretEnabled)
+        Caret.Show();
     InvalidateAll();
 }
 
@@ -262,11 +267,12 @@ void TStaticScoreView::focusOutEvent(QFocusEvent* event)
     }
 }
 
-void TStaticScoreView::scrollContentsBy(int, int) {}
+void TStaticScoreView::scrollContentsBy(int, int) { }
 
 void TStaticScoreView::OnScrollAction(bool horizontal, int action)
 {
-    if (Updating) return;
+    if (Updating)
+        return;
     QScrollBar* bar = horizontal ? horizontalScrollBar() : verticalScrollBar();
     int code = ScrollCodeOf(action);
     if (code < 0) {

@@ -10,10 +10,7 @@
 #include <QVBoxLayout>
 #include <QtGlobal>
 
-QString TAboutDialog::VersionLine()
-{
-    return QStringLiteral("Version 1.75.7 (%1-bit)").arg(int(sizeof(void*) * 8));
-}
+QString TAboutDialog::VersionLine() { return QStringLiteral("Version 1.75.7 (%1-bit)").arg(int(sizeof(void*) * 8)); }
 
 TAboutDialog::TAboutDialog(QWidget* parent) : TPlayerDialog(parent, QStringLiteral("About"), QStringLiteral("index"))
 {
@@ -35,11 +32,11 @@ TAboutDialog::TAboutDialog(QWidget* parent) : TPlayerDialog(parent, QStringLiter
     separator->setFrameShape(QFrame::HLine);
     separator->setFrameShadow(QFrame::Sunken);
 
-    auto* notice = new QLabel(
-        QStringLiteral("The music font QMSV15 is made from a free font and is licensed under the "
-                       "SIL Open Font License 1.1. Sound comes from the MIDI device or from a General MIDI "
-                       "soundfont such as /usr/share/sounds/sf2/FluidR3_GM.sf2."),
-        this);
+    auto* notice =
+        new QLabel(QStringLiteral("The music font QMSV15 is made from a free font and is licensed under the "
+                                  "SIL Open Font License 1.1. Sound comes from the MIDI device or from a General MIDI "
+                                  "soundfont such as /usr/share/sounds/sf2/FluidR3_GM.sf2."),
+                   this);
     notice->setWordWrap(true);
     notice->setMinimumWidth(Du(180));
     auto* lastLine = new QLabel(QStringLiteral("Press F1 for help."), this);

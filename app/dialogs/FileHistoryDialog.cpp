@@ -33,12 +33,11 @@ QString FileNameOf(const THistoryEntry& entry)
     return path.mid(FileNameStart(path));
 }
 
-} // namespace
+}   // namespace
 
 TFileHistoryDialog::TFileHistoryDialog(QWidget* parent, THistoryEntry* entries, std::function<void()> loadHistory,
                                        std::function<void()> saveHistory)
-    : TPlayerDialog(parent, QStringLiteral("File History"), QStringLiteral("history")),
-      Entries(entries),
+    : TPlayerDialog(parent, QStringLiteral("File History"), QStringLiteral("history")), Entries(entries),
       SaveHistory(std::move(saveHistory))
 {
     if (loadHistory)
@@ -46,8 +45,8 @@ TFileHistoryDialog::TFileHistoryDialog(QWidget* parent, THistoryEntry* entries, 
 
     HistoryList = new QTreeWidget(this);
     HistoryList->setColumnCount(4);
-    HistoryList->setHeaderLabels({QStringLiteral("#"), QStringLiteral("Filename"), QStringLiteral("Song Title"),
-                                  QStringLiteral("Location")});
+    HistoryList->setHeaderLabels(
+        {QStringLiteral("#"), QStringLiteral("Filename"), QStringLiteral("Song Title"), QStringLiteral("Location")});
     HistoryList->setRootIsDecorated(false);
     HistoryList->setSortingEnabled(false);
     HistoryList->setSelectionMode(QAbstractItemView::SingleSelection);

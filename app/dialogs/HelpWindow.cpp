@@ -73,7 +73,7 @@ void Show(QWidget* parent, const QString& url)
     window->activateWindow();
 }
 
-} // namespace
+}   // namespace
 
 QString THelpWindow::TopicUrl(const QString& topic)
 {
@@ -87,15 +87,9 @@ QString THelpWindow::TopicUrl(const QString& topic)
     return QStringLiteral("qrc:/help/index.html");
 }
 
-void THelpWindow::ShowContents(QWidget* parent)
-{
-    Show(parent, TopicUrl({}));
-}
+void THelpWindow::ShowContents(QWidget* parent) { Show(parent, TopicUrl({})); }
 
-void THelpWindow::ShowTopic(QWidget* parent, const QString& topic)
-{
-    Show(parent, TopicUrl(topic));
-}
+void THelpWindow::ShowTopic(QWidget* parent, const QString& topic) { Show(parent, TopicUrl(topic)); }
 
 void THelpWindow::Quit()
 {
@@ -103,12 +97,6 @@ void THelpWindow::Quit()
         delete HelpWindowInstance.data();
 }
 
-QWidget* THelpWindow::Window()
-{
-    return HelpWindowInstance.data();
-}
+QWidget* THelpWindow::Window() { return HelpWindowInstance.data(); }
 
-QTextBrowser* THelpWindow::Browser()
-{
-    return HelpBrowser.data();
-}
+QTextBrowser* THelpWindow::Browser() { return HelpBrowser.data(); }

@@ -21,9 +21,9 @@ QString TPlayFailure::Compose(const QString& headline, const QString& reason, bo
         text += QStringLiteral("\n\n") + why;
     }
     text += builtInSynth
-                ? QStringLiteral("\n\nChoose another output, soundfont or audio driver under Tools > Options > "
-                                 "Sound, and check that the audio server (PipeWire or PulseAudio) is running.")
-                : QStringLiteral("\n\nChoose another output under Tools > Options > Sound, and check that the "
-                                 "device or program behind the port is connected and running.");
+        ? QStringLiteral("\n\nChoose another output, soundfont or audio driver under Tools > Options > "
+                         "Sound, and check that the audio server (PipeWire or PulseAudio) is running.")
+        : QStringLiteral("\n\nChoose another output under Tools > Options > Sound, and check that the "
+                         "device or program behind the port is connected and running.");
     return text;
 }

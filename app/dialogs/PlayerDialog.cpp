@@ -61,7 +61,4 @@ void TPlayerDialog::contextMenuEvent(QContextMenuEvent* event)
     event->accept();
 }
 
-void TPlayerDialog::ShowHelp()
-{
-    THelpWindow::ShowTopic(this, Topic);
-}
+void TPlayerDialog::ShowHelp() { THelpWindow::ShowTopic(this, Topic); }

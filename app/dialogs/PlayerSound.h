@@ -12,7 +12,7 @@ class TSongSession;
 
 class TPlayerSound {
 public:
-    TPlayerSound(TSongSession& session, const TPlayerSettings& settings) : Session(session), Settings(settings) {}
+    TPlayerSound(TSongSession& session, const TPlayerSettings& settings) : Session(session), Settings(settings) { }
 
     // Reads the saved set-up and applies it. An output named by the caller
     // (command line, environment) is used instead of the saved one until the

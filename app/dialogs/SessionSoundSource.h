@@ -13,8 +13,7 @@ class TSessionSoundSource : public TSoundSetupSource {
 public:
     TSessionSoundSource(TSongSession& session, const std::string& outputOverride = {})
         : Session(session), Override(outputOverride)
-    {
-    }
+    { }
 
     std::vector<TSoundOutputEntry> ListOutputs(bool includeCapture) override;
     std::string DefaultSoundFont() override;

@@ -41,7 +41,7 @@ QLabel* RightLabel(QWidget* parent, const QString& text)
     return label;
 }
 
-} // namespace
+}   // namespace
 
 TSongInfoDialog::TSongInfoDialog(QWidget* parent, const TMusicScore& score)
     : TPlayerDialog(parent, QStringLiteral("Song Information"), QStringLiteral("songinfo"))

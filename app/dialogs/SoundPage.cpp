@@ -40,15 +40,15 @@ QString DefaultChooser(QWidget* parent, const QString& start)
                                         QStringLiteral("Soundfonts (*.sf2 *.sf3);;All files (*)"));
 }
 
-} // namespace
+}   // namespace
 
 QString TSoundPage::DriverLabel(const QString& driver)
 {
     static const struct {
         const char* Name;
         const char* Label;
-    } Known[] = {{"auto", "Automatic"}, {"pipewire", "PipeWire"}, {"pulseaudio", "PulseAudio"},
-                 {"alsa", "ALSA"},      {"jack", "JACK"},         {"oss", "OSS"},
+    } Known[] = {{"auto", "Automatic"}, {"pipewire", "PipeWire"},  {"pulseaudio", "PulseAudio"},
+                 {"alsa", "ALSA"},      {"jack", "JACK"},          {"oss", "OSS"},
                  {"sdl2", "SDL2"},      {"portaudio", "PortAudio"}};
     for (const auto& known : Known)
         if (driver == QLatin1String(known.Name))
@@ -112,9 +112,9 @@ TSoundPage::TSoundPage(TSoundSetupSource& source, const TSoundOptions& options, 
     FontNote->setAccessibleName(QStringLiteral("Soundfont status"));
     Drivers = new QComboBox(Synth);
     Drivers->setAccessibleName(QStringLiteral("Audio driver"));
-    Drivers->setWhatsThis(QStringLiteral(
-        "How the built-in synthesizer reaches the sound card. Automatic tries the audio server first "
-        "(PipeWire or PulseAudio), then ALSA."));
+    Drivers->setWhatsThis(
+        QStringLiteral("How the built-in synthesizer reaches the sound card. Automatic tries the audio server first "
+                       "(PipeWire or PulseAudio), then ALSA."));
     Buffer = new QComboBox(Synth);
     Buffer->setAccessibleName(QStringLiteral("Buffer size"));
     Buffer->setWhatsThis(QStringLiteral(
@@ -332,8 +332,9 @@ QString TSoundPage::Validate()
     const QString problem = CheckSoundFontFile(path);
     if (problem.isEmpty())
         return {};
-    const QString text = problem + QStringLiteral(" Choose a .sf2 or .sf3 soundfont, or empty the field for the "
-                                                  "system's default.");
+    const QString text = problem +
+        QStringLiteral(" Choose a .sf2 or .sf3 soundfont, or empty the field for the "
+                       "system's default.");
     ShowProblem(text);
     SoundFont->setFocus();
     SoundFont->selectAll();

@@ -6,17 +6,17 @@ namespace {
 // 0x80..0x9F; 0 where the code page leaves the byte undefined (kept as the
 // C1 control of the same value).
 constexpr char16_t High[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-} // namespace
+}   // namespace
 
 char16_t AnsiCharToUnicode(unsigned char b)
 {
-    if (b >= 0x80 && b < 0xA0 && High[b - 0x80] != 0) return High[b - 0x80];
+    if (b >= 0x80 && b < 0xA0 && High[b - 0x80] != 0)
+        return High[b - 0x80];
     return b;
 }
 
@@ -24,7 +24,8 @@ QString AnsiToQString(std::string_view text)
 {
     QString out;
     out.reserve(static_cast<qsizetype>(text.size()));
-    for (unsigned char b : text) out.append(QChar(AnsiCharToUnicode(b)));
+    for (unsigned char b : text)
+        out.append(QChar(AnsiCharToUnicode(b)));
     return out;
 }
 

@@ -22,22 +22,21 @@ bool FamilyAvailable()
 {
     const QStringList families = QFontDatabase::families();
     for (const QString& f : families)
-        if (f.compare(QLatin1String(MusicFontFaceName), Qt::CaseInsensitive) == 0) return true;
+        if (f.compare(QLatin1String(MusicFontFaceName), Qt::CaseInsensitive) == 0)
+            return true;
     return false;
 }
 
-bool HaveGuiApplication()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-}
+bool HaveGuiApplication() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
-} // namespace
+}   // namespace
 
 QStringList MusicFontCandidates()
 {
     QStringList out;
     const QString env = qEnvironmentVariable(MusicFontPathVariable);
-    if (!env.isEmpty()) out << env;
+    if (!env.isEmpty())
+        out << env;
     if (QCoreApplication::instance()) {
         const QDir app(QCoreApplication::applicationDirPath());
 #ifdef QM_MUSIC_FONT_RELATIVE
@@ -57,12 +56,16 @@ QStringList MusicFontCandidates()
 
 bool LoadMusicFont()
 {
-    if (!HaveGuiApplication()) return false;
-    if (!LoadedFile().isEmpty() || FamilyAvailable()) return FamilyAvailable();
+    if (!HaveGuiApplication())
+        return false;
+    if (!LoadedFile().isEmpty() || FamilyAvailable())
+        return FamilyAvailable();
     for (const QString& path : MusicFontCandidates()) {
-        if (!QFileInfo(path).isFile()) continue;
+        if (!QFileInfo(path).isFile())
+            continue;
         const int id = QFontDatabase::addApplicationFont(path);
-        if (id < 0) continue;
+        if (id < 0)
+            continue;
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         if (families.contains(QLatin1String(MusicFontFaceName), Qt::CaseInsensitive)) {
             LoadedFile() = QFileInfo(path).absoluteFilePath();
@@ -73,14 +76,12 @@ bool LoadMusicFont()
     return FamilyAvailable();
 }
 
-QString LoadedMusicFontFile()
-{
-    return LoadedFile();
-}
+QString LoadedMusicFontFile() { return LoadedFile(); }
 
 bool IsMusicFontInstalled()
 {
-    if (!LoadMusicFont()) return false;
+    if (!LoadMusicFont())
+        return false;
     TQtDeviceContext dc;
     TLogFont desc;
     desc.SetFaceName(MusicFontFaceName);

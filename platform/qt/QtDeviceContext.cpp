@@ -24,14 +24,11 @@ namespace {
 constexpr int AlignHorizontalMask = 6;   // TA_CENTER; TA_RIGHT is 2
 constexpr int AlignRight = 2;
 constexpr int AlignCenter = 6;
-constexpr int AlignVerticalMask = 24;    // TA_BASELINE; TA_BOTTOM is 8
+constexpr int AlignVerticalMask = 24;   // TA_BASELINE; TA_BOTTOM is 8
 constexpr int AlignBottom = 8;
 constexpr int RopXorPen = 7;
 
-QColor ToQColor(TColorRef c)
-{
-    return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c));
-}
+QColor ToQColor(TColorRef c) { return QColor(ColorRed(c), ColorGreen(c), ColorBlue(c)); }
 
 const std::shared_ptr<TQtFontData>& DefaultFontData()
 {
@@ -43,29 +40,29 @@ const std::shared_ptr<TQtFontData>& DefaultFontData()
 // its right and bottom edges left out.
 QRectF OutlineRect(int left, int top, int right, int bottom)
 {
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
     return QRectF(left, top, qMax(0, right - left - 1), qMax(0, bottom - top - 1));
 }
 
-} // namespace
+}   // namespace
 
-TQtDeviceContext::TQtDeviceContext()
-{
-    State.Font = DefaultFontData();
-}
+TQtDeviceContext::TQtDeviceContext() { State.Font = DefaultFontData(); }
 
 TQtDeviceContext::TQtDeviceContext(QPainter* painter)
 {
     State.Font = DefaultFontData();
-    if (!painter || !painter->isActive()) return;
+    if (!painter || !painter->isActive())
+        return;
     Device = painter;
     Device->save();
     Device->setRenderHint(QPainter::Antialiasing, false);
     Device->setRenderHint(QPainter::TextAntialiasing, true);
     if (QPaintEngine* engine = Device->paintEngine()) {
         Vector = engine->type() == QPaintEngine::SVG || engine->type() == QPaintEngine::Pdf ||
-                 engine->type() == QPaintEngine::Picture;
+            engine->type() == QPaintEngine::Picture;
         RasterOps = engine->hasFeature(QPaintEngine::RasterOpModes);
     }
 }
@@ -73,7 +70,8 @@ TQtDeviceContext::TQtDeviceContext(QPainter* painter)
 TQtDeviceContext::~TQtDeviceContext()
 {
     Flush();
-    if (Device) Device->restore();
+    if (Device)
+        Device->restore();
 }
 
 bool TQtDeviceContext::AddToBand(const TPendingBand& item)
@@ -102,10 +100,12 @@ bool TQtDeviceContext::AddToBand(const TPendingBand& item)
 
 void TQtDeviceContext::Flush()
 {
-    if (Pending.Kind == TPendingBand::None) return;
+    if (Pending.Kind == TPendingBand::None)
+        return;
     const TPendingBand band = Pending;
     Pending = TPendingBand{};
-    if (Device) FillBand(band);
+    if (Device)
+        FillBand(band);
 }
 
 void TQtDeviceContext::FillBand(const TPendingBand& band)
@@ -156,10 +156,7 @@ void TQtDeviceContext::SmoothLine(int x1, int y1, int x2, int y2)
     AddToBand(b);
 }
 
-TQtFontData& TQtDeviceContext::Font()
-{
-    return *State.Font;
-}
+TQtFontData& TQtDeviceContext::Font() { return *State.Font; }
 
 std::unique_ptr<TDeviceFont> TQtDeviceContext::CreateFont(const TLogFont& desc)
 {
@@ -175,17 +172,15 @@ const TDeviceFont* TQtDeviceContext::SelectFont(const TDeviceFont* font)
     return old;
 }
 
-std::string TQtDeviceContext::GetTextFace()
-{
-    return QStringToAnsi(Font().Family);
-}
+std::string TQtDeviceContext::GetTextFace() { return QStringToAnsi(Font().Family); }
 
 int TQtDeviceContext::TextWidth(TQtFontData& font, std::string_view text)
 {
     if (font.GlyphRuns) {
         int units = 0;
         for (unsigned char c : text) {
-            if (!font.Known[c]) font.Learn(c);
+            if (!font.Known[c])
+                font.Learn(c);
             units += font.AdvanceUnits[c];
         }
         return FontUnitsToPixels(units, font.EmPixels, font.UnitsPerEm);
@@ -199,42 +194,42 @@ TTextSize TQtDeviceContext::GetTextExtent(std::string_view text)
     return TTextSize{TextWidth(font, text), font.Metrics.Height};
 }
 
-TTextMetrics TQtDeviceContext::GetTextMetrics()
-{
-    return Font().Metrics;
-}
+TTextMetrics TQtDeviceContext::GetTextMetrics() { return Font().Metrics; }
 
 int TQtDeviceContext::GetCharBlackBoxWidth(unsigned char c)
 {
     TQtFontData& font = Font();
-    if (!font.Known[c]) font.Learn(c);
+    if (!font.Known[c])
+        font.Learn(c);
     return font.BlackBox[c];
 }
 
-int TQtDeviceContext::SetTextAlign(int align)
-{
-    return std::exchange(State.TextAlign, align);
-}
+int TQtDeviceContext::SetTextAlign(int align) { return std::exchange(State.TextAlign, align); }
 
 void TQtDeviceContext::TextOut(int x, int y, std::string_view text)
 {
     Flush();
-    if (!Device || text.empty()) return;
+    if (!Device || text.empty())
+        return;
     TQtFontData& font = Font();
     const int horizontal = State.TextAlign & AlignHorizontalMask;
     const int vertical = State.TextAlign & AlignVerticalMask;
     int width = -1;
-    if (horizontal != 0 || State.BkMode == BkModeOpaque) width = TextWidth(font, text);
-    if (horizontal == AlignCenter) x -= width / 2;
-    else if (horizontal == AlignRight) x -= width;
+    if (horizontal != 0 || State.BkMode == BkModeOpaque)
+        width = TextWidth(font, text);
+    if (horizontal == AlignCenter)
+        x -= width / 2;
+    else if (horizontal == AlignRight)
+        x -= width;
     int baseline = y + font.Metrics.Ascent;
-    if (vertical == TextAlignBaseline) baseline = y;
-    else if (vertical == AlignBottom) baseline = y - font.Metrics.Descent;
+    if (vertical == TextAlignBaseline)
+        baseline = y;
+    else if (vertical == AlignBottom)
+        baseline = y - font.Metrics.Descent;
 
     Device->setCompositionMode(QPainter::CompositionMode_SourceOver);
     if (State.BkMode == BkModeOpaque)
-        Device->fillRect(QRect(x, baseline - font.Metrics.Ascent, width, font.Metrics.Height),
-                         ToQColor(State.BkColor));
+        Device->fillRect(QRect(x, baseline - font.Metrics.Ascent, width, font.Metrics.Height), ToQColor(State.BkColor));
     const QColor color = ToQColor(State.TextColor);
 
     if (font.GlyphRuns) {
@@ -245,7 +240,8 @@ void TQtDeviceContext::TextOut(int x, int y, std::string_view text)
         const qreal scale = qreal(font.EmPixels) / font.UnitsPerEm;
         int units = 0;
         for (unsigned char c : text) {
-            if (!font.Known[c]) font.Learn(c);
+            if (!font.Known[c])
+                font.Learn(c);
             glyphs.append(font.Glyph[c]);
             positions.append(QPointF(units * scale, 0));
             units += font.AdvanceUnits[c];
@@ -253,8 +249,7 @@ void TQtDeviceContext::TextOut(int x, int y, std::string_view text)
         if (Vector) {
             QPainterPath path;
             for (qsizetype i = 0; i < glyphs.size(); ++i)
-                path.addPath(font.Raw.pathForGlyph(glyphs[i])
-                                 .translated(x + positions[i].x(), baseline));
+                path.addPath(font.Raw.pathForGlyph(glyphs[i]).translated(x + positions[i].x(), baseline));
             Device->fillPath(path, color);
             return;
         }
@@ -279,42 +274,26 @@ void TQtDeviceContext::TextOut(int x, int y, std::string_view text)
     Device->drawText(QPointF(x, baseline), s);
 }
 
-TColorRef TQtDeviceContext::SetTextColor(TColorRef color)
-{
-    return std::exchange(State.TextColor, color);
-}
+TColorRef TQtDeviceContext::SetTextColor(TColorRef color) { return std::exchange(State.TextColor, color); }
 
-TColorRef TQtDeviceContext::SetBkColor(TColorRef color)
-{
-    return std::exchange(State.BkColor, color);
-}
+TColorRef TQtDeviceContext::SetBkColor(TColorRef color) { return std::exchange(State.BkColor, color); }
 
-int TQtDeviceContext::SetBkMode(int mode)
-{
-    return std::exchange(State.BkMode, mode);
-}
+int TQtDeviceContext::SetBkMode(int mode) { return std::exchange(State.BkMode, mode); }
 
-TPen TQtDeviceContext::SelectPen(const TPen& pen)
-{
-    return std::exchange(State.Pen, pen);
-}
+TPen TQtDeviceContext::SelectPen(const TPen& pen) { return std::exchange(State.Pen, pen); }
 
-TBrush TQtDeviceContext::SelectBrush(const TBrush& brush)
-{
-    return std::exchange(State.Brush, brush);
-}
+TBrush TQtDeviceContext::SelectBrush(const TBrush& brush) { return std::exchange(State.Brush, brush); }
 
-int TQtDeviceContext::SetROP2(int rop)
-{
-    return std::exchange(State.Rop, rop);
-}
+int TQtDeviceContext::SetROP2(int rop) { return std::exchange(State.Rop, rop); }
 
 void TQtDeviceContext::ApplyRop(bool shapes)
 {
     QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
     if (shapes && RasterOps) {
-        if (State.Rop == RopNotXorPen) mode = QPainter::RasterOp_NotSourceXorDestination;
-        else if (State.Rop == RopXorPen) mode = QPainter::RasterOp_SourceXorDestination;
+        if (State.Rop == RopNotXorPen)
+            mode = QPainter::RasterOp_NotSourceXorDestination;
+        else if (State.Rop == RopXorPen)
+            mode = QPainter::RasterOp_SourceXorDestination;
     }
     Device->setCompositionMode(mode);
 }
@@ -331,8 +310,10 @@ void TQtDeviceContext::ApplyPenAndBrush(bool withBrush)
         }
         Device->setPen(pen);
     }
-    if (withBrush && State.Brush.Style == BrushSolid) Device->setBrush(ToQColor(State.Brush.Color));
-    else Device->setBrush(Qt::NoBrush);
+    if (withBrush && State.Brush.Style == BrushSolid)
+        Device->setBrush(ToQColor(State.Brush.Color));
+    else
+        Device->setBrush(Qt::NoBrush);
 }
 
 void TQtDeviceContext::FillPixels(int x, int y, int w, int h)
@@ -350,7 +331,8 @@ void TQtDeviceContext::PixelLine(int x1, int y1, int x2, int y2)
     const int sx = x1 < x2 ? 1 : -1;
     const int sy = y1 < y2 ? 1 : -1;
     if (dy == 0) {
-        if (dx == 0) return;
+        if (dx == 0)
+            return;
         FillPixels(sx > 0 ? x1 : x2 + 1, y1, dx, 1);
         return;
     }
@@ -412,7 +394,8 @@ void TQtDeviceContext::LineTo(int x, int y)
 {
     const int x1 = std::exchange(State.X, x);
     const int y1 = std::exchange(State.Y, y);
-    if (!Device || State.Pen.Style == PenNull) return;
+    if (!Device || State.Pen.Style == PenNull)
+        return;
     ApplyRop(true);
     if (State.Pen.Width <= 1) {
         PixelLine(x1, y1, x, y);
@@ -422,10 +405,10 @@ void TQtDeviceContext::LineTo(int x, int y)
     Device->drawLine(QPointF(x1, y1), QPointF(x, y));
 }
 
-void TQtDeviceContext::Arc(int left, int top, int right, int bottom,
-                           int xStart, int yStart, int xEnd, int yEnd)
+void TQtDeviceContext::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
-    if (!Device || State.Pen.Style == PenNull) return;
+    if (!Device || State.Pen.Style == PenNull)
+        return;
     const int cy = (top + bottom) / 2, g = (bottom - top) / 2;
     if (State.Rop == RopCopyPen && State.Pen.Width <= 1 && yStart == cy && yEnd == cy && bottom - top == 2 * g &&
         ((xStart == right && xEnd == left) || (xStart == left && xEnd == right)) && right - left > 2) {
@@ -450,29 +433,36 @@ void TQtDeviceContext::Arc(int left, int top, int right, int bottom,
     auto angle = [&](int px, int py) {
         qreal dx = px - c.x();
         qreal dy = c.y() - py;
-        if (rx > 0) dx /= rx;
-        if (ry > 0) dy /= ry;
+        if (rx > 0)
+            dx /= rx;
+        if (ry > 0)
+            dy /= ry;
         return qRadiansToDegrees(std::atan2(dy, dx));
     };
     const qreal a0 = angle(xStart, yStart);
     qreal span = angle(xEnd, yEnd) - a0;
-    while (span <= 0) span += 360;
-    while (span > 360) span -= 360;
+    while (span <= 0)
+        span += 360;
+    while (span > 360)
+        span -= 360;
     QPainterPath path;
     path.arcMoveTo(rect, a0);
     path.arcTo(rect, a0, span);
     ApplyRop(true);
     ApplyPenAndBrush(false);
     const bool smooth = State.Rop == RopCopyPen;
-    if (smooth) Device->setRenderHint(QPainter::Antialiasing, true);
+    if (smooth)
+        Device->setRenderHint(QPainter::Antialiasing, true);
     Device->drawPath(smooth ? path.translated(0.5, 0.5) : path);
-    if (smooth) Device->setRenderHint(QPainter::Antialiasing, false);
+    if (smooth)
+        Device->setRenderHint(QPainter::Antialiasing, false);
 }
 
 void TQtDeviceContext::Ellipse(int left, int top, int right, int bottom)
 {
     Flush();
-    if (!Device) return;
+    if (!Device)
+        return;
     ApplyRop(true);
     ApplyPenAndBrush(true);
     Device->drawEllipse(OutlineRect(left, top, right, bottom));
@@ -481,9 +471,12 @@ void TQtDeviceContext::Ellipse(int left, int top, int right, int bottom)
 void TQtDeviceContext::Rectangle(int left, int top, int right, int bottom)
 {
     Flush();
-    if (!Device) return;
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
+    if (!Device)
+        return;
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
     ApplyRop(true);
     if (State.Pen.Width > 1 && State.Pen.Style != PenNull) {
         ApplyPenAndBrush(true);
@@ -492,28 +485,35 @@ void TQtDeviceContext::Rectangle(int left, int top, int right, int bottom)
     }
     const int w = right - left;
     const int h = bottom - top;
-    if (w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0)
+        return;
     if (State.Brush.Style == BrushSolid) {
         const int inset = State.Pen.Style == PenNull ? 0 : 1;
         if (w > 2 * inset && h > 2 * inset)
             Device->fillRect(QRect(left + inset, top + inset, w - 2 * inset, h - 2 * inset),
                              ToQColor(State.Brush.Color));
     }
-    if (State.Pen.Style == PenNull) return;
+    if (State.Pen.Style == PenNull)
+        return;
     FillPixels(left, top, w, 1);
-    if (h > 1) FillPixels(left, bottom - 1, w, 1);
+    if (h > 1)
+        FillPixels(left, bottom - 1, w, 1);
     if (h > 2) {
         FillPixels(left, top + 1, 1, h - 2);
-        if (w > 1) FillPixels(right - 1, top + 1, 1, h - 2);
+        if (w > 1)
+            FillPixels(right - 1, top + 1, 1, h - 2);
     }
 }
 
 void TQtDeviceContext::FillSolidRect(int left, int top, int right, int bottom, TColorRef color)
 {
     Flush();
-    if (!Device) return;
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
+    if (!Device)
+        return;
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
     Device->setCompositionMode(QPainter::CompositionMode_SourceOver);
     Device->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(color));
 }
@@ -528,12 +528,10 @@ void TQtDeviceContext::RestoreDC(int depth)
 {
     const int n = static_cast<int>(Saved.size());
     const int target = depth < 0 ? n + 1 + depth : depth;
-    if (target < 1 || target > n) return;
+    if (target < 1 || target > n)
+        return;
     State = Saved[target - 1];
     Saved.resize(target - 1);
 }
 
-std::unique_ptr<TDeviceContext> TQtDeviceContext::CreateCompatibleDC()
-{
-    return std::make_unique<TQtDeviceContext>();
-}
+std::unique_ptr<TDeviceContext> TQtDeviceContext::CreateCompatibleDC() { return std::make_unique<TQtDeviceContext>(); }

@@ -40,8 +40,7 @@ public:
     int SetROP2(int rop) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
-    void Arc(int left, int top, int right, int bottom,
-             int xStart, int yStart, int xEnd, int yEnd) override;
+    void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
     void Ellipse(int left, int top, int right, int bottom) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void FillSolidRect(int left, int top, int right, int bottom, TColorRef color) override;
@@ -88,8 +87,8 @@ private:
 
     TPendingBand Pending;
     QPainter* Device = nullptr;
-    bool Vector = false;       // the painter writes vectors (SVG): text as paths
-    bool RasterOps = false;    // the paint engine can do raster operations
+    bool Vector = false;      // the painter writes vectors (SVG): text as paths
+    bool RasterOps = false;   // the paint engine can do raster operations
     TState State;
     std::vector<TState> Saved;
 };

@@ -38,7 +38,8 @@ QFont BaseFont(const TLogFont& desc, int emPixels)
 {
     QFont font;
     const QString face = AnsiToQString(desc.Face());
-    if (!face.isEmpty()) font.setFamilies({face});
+    if (!face.isEmpty())
+        font.setFamilies({face});
     font.setPixelSize(emPixels > 0 ? emPixels : DefaultEmPixels);
     const int weight = desc.Weight <= 0 ? FontWeightNormal : qBound(100, desc.Weight, 900);
     font.setWeight(static_cast<QFont::Weight>(weight));
@@ -47,11 +48,12 @@ QFont BaseFont(const TLogFont& desc, int emPixels)
     // of the position on the pixel grid.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
-    if (IsMusicFace(face)) font.setStyleStrategy(QFont::NoFontMerging);
+    if (IsMusicFace(face))
+        font.setStyleStrategy(QFont::NoFontMerging);
     return font;
 }
 
-} // namespace
+}   // namespace
 
 void TQtFontData::Learn(unsigned char c)
 {
@@ -81,11 +83,13 @@ std::shared_ptr<TQtFontData> MakeQtFontData(const TLogFont& desc)
     static QHash<QString, std::weak_ptr<TQtFontData>> cache;
     const QString key = CacheKey(desc);
     if (auto it = cache.find(key); it != cache.end())
-        if (std::shared_ptr<TQtFontData> shared = it->lock()) return shared;
+        if (std::shared_ptr<TQtFontData> shared = it->lock())
+            return shared;
 
     auto data = std::make_shared<TQtFontData>();
     int em = desc.Height < 0 ? -desc.Height : desc.Height;
-    if (em == 0) em = DefaultEmPixels;
+    if (em == 0)
+        em = DefaultEmPixels;
     QFont font = BaseFont(desc, em);
     if (desc.Height > 0) {
         // A positive height asks for the cell height: find the em that gives it.
@@ -104,8 +108,7 @@ std::shared_ptr<TQtFontData> MakeQtFontData(const TLogFont& desc)
         data->Design = data->Raw;
         data->Design.setPixelSize(data->UnitsPerEm);
     }
-    data->GlyphRuns = IsMusicFace(AnsiToQString(desc.Face())) && IsMusicFace(data->Family) &&
-                      data->Raw.isValid();
+    data->GlyphRuns = IsMusicFace(AnsiToQString(desc.Face())) && IsMusicFace(data->Family) && data->Raw.isValid();
     const QFontMetricsF fm(font);
     data->Metrics.Ascent = qRound(fm.ascent());
     data->Metrics.Descent = qRound(fm.descent());

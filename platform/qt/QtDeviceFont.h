@@ -14,10 +14,10 @@
 // context state that selects it, so that a selection never dangles.
 struct TQtFontData {
     QFont Font;
-    QRawFont Raw;          // the matched face at the font's pixel size
-    QRawFont Design;       // the same face at one pixel per font unit
-    QString Family;        // the face that was matched
-    bool GlyphRuns = false;  // drawn glyph by glyph from Raw: no shaping, no fallback
+    QRawFont Raw;             // the matched face at the font's pixel size
+    QRawFont Design;          // the same face at one pixel per font unit
+    QString Family;           // the face that was matched
+    bool GlyphRuns = false;   // drawn glyph by glyph from Raw: no shaping, no fallback
     int EmPixels = 0;
     int UnitsPerEm = 1000;
     TTextMetrics Metrics;
@@ -36,7 +36,7 @@ std::shared_ptr<TQtFontData> MakeQtFontData(const TLogFont& desc);
 
 class TQtDeviceFont : public TDeviceFont {
 public:
-    explicit TQtDeviceFont(const TLogFont& desc) : TDeviceFont(desc), Data(MakeQtFontData(desc)) {}
+    explicit TQtDeviceFont(const TLogFont& desc) : TDeviceFont(desc), Data(MakeQtFontData(desc)) { }
 
     const std::shared_ptr<TQtFontData>& FontData() const { return Data; }
 

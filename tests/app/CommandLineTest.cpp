@@ -64,4 +64,4 @@ TEST(CommandLineTest, ArgumentsAreTokensAndPathsKeepTheirSlashes)
     EXPECT_TRUE(line.Play);
 }
 
-} // namespace
+}   // namespace

@@ -111,4 +111,4 @@ TEST_F(FileHistoryTest, MissingOrUnreadableFileGivesDefaults)
     EXPECT_TRUE(bad.ReadShowStatusBar());
 }
 
-} // namespace
+}   // namespace

@@ -34,4 +34,4 @@ TEST(MixerLauncherTest, NoMixerOnThePath)
     EXPECT_FALSE(TMixerLauncher::Launch(dir.path()));
 }
 
-} // namespace
+}   // namespace

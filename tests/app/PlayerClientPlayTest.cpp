@@ -192,4 +192,4 @@ TEST_F(PlayerClientPlayTest, CommandLinePlayWithAutoPlayPlaysOnce)
     App->Client()->CmStop();
 }
 
-} // namespace
+}   // namespace

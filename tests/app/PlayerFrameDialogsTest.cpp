@@ -23,7 +23,8 @@ namespace {
 using PlayerFrameDialogsTest = AppTest;
 
 // Runs act on the modal dialog of type D as soon as it is up.
-template <class D> void WhenShown(std::function<void(D*)> act)
+template <class D>
+void WhenShown(std::function<void(D*)> act)
 {
     auto* timer = new QTimer;
     timer->setInterval(5);
@@ -118,4 +119,4 @@ TEST_F(PlayerFrameDialogsTest, CircledBarNumbersEveryFiveBars)
     EXPECT_EQ(App->Client()->CurrentScore()->MeasureNumberInterval, 5);
 }
 
-} // namespace
+}   // namespace

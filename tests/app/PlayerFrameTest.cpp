@@ -23,8 +23,12 @@ TEST_F(PlayerFrameTest, TimeFormat)
     const struct {
         uint32_t Ms;
         const char* Text;
-    } cases[] = {{0, "0:00"}, {999, "0:00"}, {60100, "1:00"}, {59 * 60000 + 59999, "59:59"},
-                 {3600000 + 2 * 60000 + 5000, "1:2:05"}, {10 * 3600000u, "10:0:00"}};
+    } cases[] = {{0, "0:00"},
+                 {999, "0:00"},
+                 {60100, "1:00"},
+                 {59 * 60000 + 59999, "59:59"},
+                 {3600000 + 2 * 60000 + 5000, "1:2:05"},
+                 {10 * 3600000u, "10:0:00"}};
     for (const auto& c : cases)
         EXPECT_EQ(TQMPlayerFrame::FormatTime(c.Ms), QString::fromLatin1(c.Text)) << c.Ms;
 }
@@ -54,10 +58,20 @@ TEST_F(PlayerFrameTest, MenusAndAccelerators)
     const struct {
         int Id;
         const char* Text;
-    } items[] = {{102, "&Open...\tCtrl+O"}, {103, "&Info...\tCtrl+I"}, {105, "&History..."}, {104, "E&xit"},
-                 {121, "Zoom &In"}, {122, "Zoom &Out"}, {32040, "&Status Bar"}, {20304, "&Toolbars..."},
-                 {131, "&Play"}, {132, "&Stop"}, {133, "Windows &Volume Control"}, {134, "&Options.."},
-                 {141, "&Help..."}, {142, "&About..."}};
+    } items[] = {{102, "&Open...\tCtrl+O"},
+                 {103, "&Info...\tCtrl+I"},
+                 {105, "&History..."},
+                 {104, "E&xit"},
+                 {121, "Zoom &In"},
+                 {122, "Zoom &Out"},
+                 {32040, "&Status Bar"},
+                 {20304, "&Toolbars..."},
+                 {131, "&Play"},
+                 {132, "&Stop"},
+                 {133, "Windows &Volume Control"},
+                 {134, "&Options.."},
+                 {141, "&Help..."},
+                 {142, "&About..."}};
     for (const auto& item : items) {
         QAction* a = frame->Action(item.Id);
         ASSERT_NE(a, nullptr) << item.Id;
@@ -188,4 +202,4 @@ TEST_F(PlayerFrameTest, CaptionFromThePath)
     EXPECT_EQ(TQMPlayerApp::CaptionFor({}), QStringLiteral("Untitled - QMPlayer"));
 }
 
-} // namespace
+}   // namespace

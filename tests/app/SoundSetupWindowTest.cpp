@@ -119,8 +119,9 @@ TEST_F(SoundSetupWindowTest, PlayAndCloseFromTheCommandLineStillClosesWhenPlayFa
     TSoundOptions sound;
     sound.Output = "No Such Port 99";
     SaveSound(sound);
-    StartApp(TCommandLine::FromArguments({Example("ode-to-joy.qms"), QStringLiteral("/play"), QStringLiteral("/close")}),
-             800, false);
+    StartApp(
+        TCommandLine::FromArguments({Example("ode-to-joy.qms"), QStringLiteral("/play"), QStringLiteral("/close")}),
+        800, false);
     App->Frame()->show();
     EXPECT_TRUE(RunUntil([this] { return !App->Frame()->isVisible(); }));
     EXPECT_NE(PlayFailedMessage(), nullptr);
@@ -205,7 +206,7 @@ struct TFailureCase {
 
 void PrintTo(const TFailureCase& c, std::ostream* out) { *out << c.Name; }
 
-class PlayFailureText : public testing::TestWithParam<TFailureCase> {};
+class PlayFailureText : public testing::TestWithParam<TFailureCase> { };
 
 TEST_P(PlayFailureText, HeadlineReasonAsASentenceAndTheHintForTheOutput)
 {
@@ -228,4 +229,4 @@ INSTANTIATE_TEST_SUITE_P(
                      "Initiate Play Failed\n\nChoose another output, soundfont or audio driver under Tools > "
                      "Options > Sound, and check that the audio server (PipeWire or PulseAudio) is running."}));
 
-} // namespace
+}   // namespace

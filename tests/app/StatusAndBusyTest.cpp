@@ -69,4 +69,4 @@ TEST(PlayerEventsTest, TwoRegisteredTypesByName)
     EXPECT_EQ(TPlayerEvents::TypeOf("other"), QEvent::None);
 }
 
-} // namespace
+}   // namespace

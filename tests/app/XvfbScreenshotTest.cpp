@@ -43,9 +43,10 @@ TEST(XvfbScreenshotTest, MainWindowWhileASongPlays)
     env.insert(QStringLiteral("QMPLAYER_MIDI_OUTPUT"), QStringLiteral("QMPlayer Capture"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral(QM_TEST_OUTPUT_DIR "/xvfb-config"));
     process.setProcessEnvironment(env);
-    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"), player,
-                            QStringLiteral("--snapshot"), shot, QStringLiteral("--quit-after"), QStringLiteral("3500"),
-                            QStringLiteral("/play"), QStringLiteral(QM_SOURCE_DIR "/examples/ode-to-joy.qms")});
+    process.start(xvfbRun,
+                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"), player,
+                   QStringLiteral("--snapshot"), shot, QStringLiteral("--quit-after"), QStringLiteral("3500"),
+                   QStringLiteral("/play"), QStringLiteral(QM_SOURCE_DIR "/examples/ode-to-joy.qms")});
     ASSERT_TRUE(process.waitForFinished(60000)) << "the player did not end";
     const QByteArray out = process.readAllStandardOutput() + process.readAllStandardError();
     const int exitCode = process.exitCode();
@@ -62,4 +63,4 @@ TEST(XvfbScreenshotTest, MainWindowWhileASongPlays)
     EXPECT_GT(CountHighlight(image), 20) << "no play highlight in " << shot.toStdString();
 }
 
-} // namespace
+}   // namespace

@@ -33,13 +33,13 @@ struct TLooksCase {
 TEST_F(FileRepairTest, LooksTranslatedTable)
 {
     const TLooksCase cases[] = {
-        {{}, true},                        // empty
-        {{'a', 'b'}, true},                // no LF at all
+        {{}, true},           // empty
+        {{'a', 'b'}, true},   // no LF at all
         {{'a', 13, 10, 'b'}, true},
-        {{13, 10, 10}, true},              // an LF after a CR LF
+        {{13, 10, 10}, true},   // an LF after a CR LF
         {{13, 13, 10}, true},
-        {{'a', 10}, false},                // LF after another byte
-        {{10}, false},                     // LF at the start
+        {{'a', 10}, false},   // LF after another byte
+        {{10}, false},        // LF at the start
         {{13, 10, 'x', 10}, false},
         {{13, 'x', 10}, false},
     };
@@ -67,11 +67,11 @@ TEST_F(FileRepairTest, UntranslateTable)
         {{}, true, {}},
         {{'a', 13, 10, 'b'}, true, {'a', 10, 'b'}},
         {{13, 13, 10}, true, {13, 10}},
-        {{'a', 13}, true, {'a', 13}},          // a CR at the end stays
+        {{'a', 13}, true, {'a', 13}},   // a CR at the end stays
         {{13, 'x'}, true, {13, 'x'}},
         {{13, 13, 13}, true, {13, 13, 13}},
         {{13, 10, 13, 10}, true, {10, 10}},
-        {{13, 10, 10}, false, {}},              // a lone LF
+        {{13, 10, 10}, false, {}},   // a lone LF
         {{'a', 10}, false, {}},
     };
     for (const auto& c : cases) {
@@ -234,4 +234,4 @@ TEST_F(RepairLoadTest, MissingTemporaryDirectoryMakesTheRepairFail)
     EXPECT_EQ(ReadBytes(Path), damaged);
 }
 
-}  // namespace
+}   // namespace

@@ -43,4 +43,4 @@ TEST(LoadScoreCorpus, DISABLED_WriteLoadScoreCorpus)
     WriteBytes(dir + "v16-empty.bin", tiny);
 }
 
-}  // namespace
+}   // namespace

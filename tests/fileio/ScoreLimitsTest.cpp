@@ -197,4 +197,4 @@ TEST(ScoreLimitsTest, FullSizedScoreLoadsWithinTheDefaults)
     EXPECT_EQ(score->StaffAt(63)->ItemCount(), TMusicStaff::StaffItemLimit);
 }
 
-}  // namespace
+}   // namespace

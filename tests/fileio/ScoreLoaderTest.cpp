@@ -51,7 +51,7 @@ ScorePtr MakeFixture(int version, int itemsPerStaff = 60)
     if (version != 6) {
         for (int i = 0; i < FontStyleCount; ++i)
             score->Fonts->FontOf(i).Set(i % 2 ? "Arial" : "Courier New", 9 + i, static_cast<uint8_t>(i % 4),
-                                      static_cast<uint8_t>(i));
+                                        static_cast<uint8_t>(i));
         score->Fonts->FontOf(FontUser6).PointSize = 40000;   // stored unsigned
     }
 
@@ -366,7 +366,8 @@ TEST_F(ScoreLoaderTest, RoundTripAtEveryVersion)
             ASSERT_NE(score, nullptr);
             EXPECT_EQ(info.Status, version == 16 ? Current : Older);
             EXPECT_EQ(info.FormatVersion, version);
-            EXPECT_EQ(FirstDifference(SongFileBytes(*score, version, false), SongFileBytes(*fixture, version, false)), -1);
+            EXPECT_EQ(FirstDifference(SongFileBytes(*score, version, false), SongFileBytes(*fixture, version, false)),
+                      -1);
             ExpectConsistent(*score);
 
             EXPECT_STREQ(score->Title, "Fixture");
@@ -397,8 +398,9 @@ TEST_F(ScoreLoaderTest, RoundTripAtEveryVersion)
                 EXPECT_EQ(score->Fonts->StaffSize, 16);
                 EXPECT_EQ(score->Fonts->FontOf(FontStaffItalic).PointSize, 10);
             }
-            if (version >= 15)
+            if (version >= 15) {
                 EXPECT_EQ(score->Fonts->FontOf(FontUser6).PointSize, 40000);
+            }
 
             ASSERT_EQ(score->StaffCount(), 3);
             const TMusicStaff* s0 = score->StaffAt(0);
@@ -478,7 +480,9 @@ TEST_F(ScoreLoaderTest, Version5KeepsTheDefaultsOfNewerFields)
 
 TEST_F(ScoreLoaderTest, LayoutLettersFromVersion6)
 {
-    struct { bool Extend, Proportional; } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    struct {
+        bool Extend, Proportional;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
     for (auto c : cases) {
         ScorePtr fixture = MakeFixture(6);
         fixture->ExtendLastSystem = c.Extend;
@@ -494,7 +498,9 @@ TEST_F(ScoreLoaderTest, LayoutLettersFromVersion6)
 TEST_F(ScoreLoaderTest, OldZoomStepsAreLowered)
 {
     // Stored zoom -> loaded zoom, for a version-14 file.
-    struct { int Stored, Loaded; } cases[] = {{7, 6}, {6, 5}, {5, 5}, {2, 2}, {51, 50}};
+    struct {
+        int Stored, Loaded;
+    } cases[] = {{7, 6}, {6, 5}, {5, 5}, {2, 2}, {51, 50}};
     for (auto c : cases) {
         ScorePtr fixture = MakeFixture(14);
         TSongWriteOptions options;
@@ -548,7 +554,9 @@ TEST_F(ScoreLoaderTest, FontStyleKeepsOnlyBoldAndItalic)
 TEST_F(ScoreLoaderTest, Version6OldFontSizeRebuildsTheTable)
 {
     // Stored old size -> staff size (x 8 / 5, rounded to nearest).
-    struct { int Stored, StaffSize; } cases[] = {{10, 16}, {11, 18}, {12, 19}, {15, 24}};
+    struct {
+        int Stored, StaffSize;
+    } cases[] = {{10, 16}, {11, 18}, {12, 19}, {15, 24}};
     for (auto c : cases) {
         ScorePtr fixture = MakeFixture(6);
         auto bytes = SongFileBytes(*fixture, 6, false);
@@ -594,11 +602,9 @@ TEST_F(ScoreLoaderTest, StaffBoundariesAndLinesAreClamped)
         int LinesOut, UpperOut, LowerOut;
     };
     const TCase cases[] = {
-        {5, -3, 120, 5, -5, 100},
-        {5, -150, 3, 5, -100, 5},
-        {40, -3, 3, 5, -5, 5},        // a line count above 32 becomes 5
-        {32, -20, 20, 32, -32, 32},
-        {0, 4, -4, 0, 0, 0},
+        {5, -3, 120, 5, -5, 100},   {5, -150, 3, 5, -100, 5},
+        {40, -3, 3, 5, -5, 5},   // a line count above 32 becomes 5
+        {32, -20, 20, 32, -32, 32}, {0, 4, -4, 0, 0, 0},
         {7, -7, 7, 7, -7, 7},
     };
     for (const auto& c : cases) {
@@ -664,8 +670,9 @@ TEST_F(ScoreLoaderTest, MoreStavesThanShownBitsAllLoad)
         ScorePtr score = LoadFile(SongFileBytes(plain, version, false), info);
         ASSERT_NE(score, nullptr);
         EXPECT_EQ(score->StaffCount(), 300);
-        if (version == 7)
+        if (version == 7) {
             EXPECT_EQ(score->ShownStaves.Count(true), 255);
+        }
     }
 }
 
@@ -826,7 +833,8 @@ void CheckEveryTruncation(const std::vector<uint8_t>& full, const char* what)
             EXPECT_EQ(info.Status, New) << what << " " << n;
             continue;
         }
-        ASSERT_TRUE(info.Status == NotAScore || info.Status == ReadError) << what << " cut at " << n << " status " << info.Status;
+        ASSERT_TRUE(info.Status == NotAScore || info.Status == ReadError)
+            << what << " cut at " << n << " status " << info.Status;
         ASSERT_EQ(score != nullptr, info.Status == ReadError) << what << " " << n;
         if (score)
             ExpectConsistent(*score);
@@ -862,7 +870,8 @@ TEST_F(ScoreLoaderTest, EveryByteOfAPlainFileOnDisk)
         std::filesystem::resize_file(Path, n);
         TScoreLoadInfo info;
         ScorePtr score(LoadScore(Path.c_str(), info));
-        ASSERT_TRUE(info.Status == NotAScore || info.Status == ReadError) << "cut at " << n << " status " << info.Status;
+        ASSERT_TRUE(info.Status == NotAScore || info.Status == ReadError)
+            << "cut at " << n << " status " << info.Status;
         ASSERT_EQ(score != nullptr, info.Status == ReadError);
         if (score)
             ExpectConsistent(*score);
@@ -889,8 +898,8 @@ TEST_F(ScoreLoaderTest, ProgressTextsPerStaff)
     TScoreLoadInfo info;
     ScorePtr score(LoadScore(Path.c_str(), info, &sink));
     ASSERT_NE(score, nullptr);
-    EXPECT_EQ(sink.Texts, (std::vector<std::string>{"<none>", " Loading Strings:Violin (1 items)", "<none>",
-                                                    " Auditing Violin"}));
+    EXPECT_EQ(sink.Texts,
+              (std::vector<std::string>{"<none>", " Loading Strings:Violin (1 items)", "<none>", " Auditing Violin"}));
 }
 
-}  // namespace
+}   // namespace

@@ -13,7 +13,9 @@ namespace {
 
 // A flat stream holding a copy of the bytes.
 struct TMemIn {
-    explicit TMemIn(const std::vector<uint8_t>& bytes) : Data(bytes), S(Data.data(), static_cast<uint32_t>(Data.size()), static_cast<uint32_t>(Data.size())) {}
+    explicit TMemIn(const std::vector<uint8_t>& bytes)
+        : Data(bytes), S(Data.data(), static_cast<uint32_t>(Data.size()), static_cast<uint32_t>(Data.size()))
+    { }
     std::vector<uint8_t> Data;
     TQKXFlatRamStream S;
 };
@@ -476,4 +478,4 @@ TEST(FlatRamStream, BlockReadMatchesByteReads)
     EXPECT_EQ(m.S.Tell(), 6u);
 }
 
-}  // namespace
+}   // namespace

@@ -44,7 +44,9 @@ std::vector<uint8_t> Container(const std::vector<uint8_t>& data, const char* mar
 
 // A memory source holding a copy of the bytes.
 struct TSource {
-    explicit TSource(std::vector<uint8_t> bytes) : Data(std::move(bytes)), S(Data.data(), static_cast<uint32_t>(Data.size()), static_cast<uint32_t>(Data.size())) {}
+    explicit TSource(std::vector<uint8_t> bytes)
+        : Data(std::move(bytes)), S(Data.data(), static_cast<uint32_t>(Data.size()), static_cast<uint32_t>(Data.size()))
+    { }
     std::vector<uint8_t> Data;
     TQKXFlatRamStream S;
 };
@@ -198,18 +200,22 @@ TEST(ZLibInStream, DestroysAnOwnedSource)
 {
     static int destroyed = 0;
     struct TCounted : TQKXFlatRamStream {
-        TCounted() : TQKXFlatRamStream(16, 16) {}
+        TCounted() : TQKXFlatRamStream(16, 16) { }
         ~TCounted() override { ++destroyed; }
     };
     destroyed = 0;
-    { TQKXZLibInStream z(new TCounted, true); }
+    {
+        TQKXZLibInStream z(new TCounted, true);
+    }
     EXPECT_EQ(destroyed, 1);
     TCounted kept;
-    { TQKXZLibInStream z(&kept, false); }
+    {
+        TQKXZLibInStream z(&kept, false);
+    }
     EXPECT_EQ(destroyed, 1);
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -230,7 +236,7 @@ TEST(ZLibInStream, CheckEndVerifiesTheChecksum)
         if (change == 1)
             bad.resize(bad.size() - 2);   // cut in the checksum
         else
-            bad.back() ^= 1;              // a wrong checksum
+            bad.back() ^= 1;   // a wrong checksum
         TSource src(bad);
         TQKXZLibInStream z(&src.S, false);
         std::vector<uint8_t> all(3000);
@@ -245,4 +251,4 @@ TEST(ZLibInStream, CheckEndVerifiesTheChecksum)
     EXPECT_EQ(z.Tell(), 10u);
 }
 
-}  // namespace
+}   // namespace

@@ -31,10 +31,7 @@ public:
 
 const std::string CaptureName = "QMPlayer Capture";
 
-void UseCapture(TMidiManager& m)
-{
-    m.UsePorts(&CaptureName, 1);
-}
+void UseCapture(TMidiManager& m) { m.UsePorts(&CaptureName, 1); }
 
 // Plays through the manager as the player client does, answering each
 // request with LoadNextBlock; returns the LoadNextBlock calls made.
@@ -60,7 +57,7 @@ int PlayThroughManager(TMidiManager& m, const TMidiFileBuf& song, bool& ended)
     return calls;
 }
 
-} // namespace
+}   // namespace
 
 TEST(MidiManager, MissingLibraryIsReportedOnceAndEverythingFails)
 {

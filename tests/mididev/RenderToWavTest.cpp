@@ -87,7 +87,7 @@ protected:
     std::vector<std::string> Written;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(RenderToWavTest, DenseSongOfManyBlocksRendersWhole)
 {

@@ -41,7 +41,7 @@ protected:
     TMidiFileBuf Song{16};
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(SoundReasons, RenderFailuresNameTheirCause)
 {
@@ -152,7 +152,7 @@ TEST_F(SoundReasons, OutputsAndDriversAreListedAsTheSystemOffersThem)
     EXPECT_EQ(std::count(drivers.begin(), drivers.end(), "auto"), 1);
     const std::string sf = FindDefaultSoundFont();
     if (!sf.empty()) {
-        struct stat st {};
+        struct stat st { };
         EXPECT_EQ(stat(sf.c_str(), &st), 0) << sf;
     }
 }

@@ -55,7 +55,7 @@ int ChannelsLeftUnsilenced(const std::vector<TQMMidiCaptureRecord>& records, siz
     return left;
 }
 
-} // namespace
+}   // namespace
 
 TEST(StopCycles, ThousandStopsAtRandomPointsLeaveNothingOn)
 {
@@ -98,8 +98,9 @@ TEST(StopCycles, ThousandStopsAtRandomPointsLeaveNothingOn)
             stoppedMidSong = stoppedMidSong && v != QM_SEQ_SONG_END;
         const auto records = ReadCapture();
         ASSERT_EQ(HangingNotes(records), 0) << "cycle " << cycle;
-        if (stoppedMidSong)
+        if (stoppedMidSong) {
             ASSERT_EQ(ChannelsLeftUnsilenced(records, first), 0) << "cycle " << cycle;
+        }
     }
     EXPECT_GT(repeats, 50);
     EXPECT_FALSE(m.IsPlaying());

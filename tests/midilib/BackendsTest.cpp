@@ -21,7 +21,7 @@ std::string LastError()
     return text;
 }
 
-} // namespace
+}   // namespace
 
 TEST(MidiLibBackends, EveryOutputKindOpensPlaysAndCloses)
 {

@@ -65,9 +65,9 @@ TEST(MidiLibBadInput, BadBlocksPlayWhatIsValid)
         if (i % 8 == 2)
             e.Flags = 0x05;   // port 5: no device
         if (i % 8 == 3)
-            e.Status = 0xF8;  // not a channel message
+            e.Status = 0xF8;   // not a channel message
         if (i % 8 == 4)
-            e.Status = 0x12;  // no status bit
+            e.Status = 0x12;   // no status bit
         if (i % 8 == 5) {
             e.Flags = 0x10;   // tempo of 0
             e.Status = e.Data1 = e.Data2 = 0;
@@ -82,8 +82,7 @@ TEST(MidiLibBadInput, BadBlocksPlayWhatIsValid)
     const TQMMidiPlayInfo info = PlayInfo(capture.Handle);
     ASSERT_NE(Play(inst.Get(), &target, &info, &block), 0u);
     uint32_t v = 0;
-    while ((v = queue.Wait(std::chrono::seconds(5))) == QM_SEQ_NEXT_BLOCK) {
-    }
+    while ((v = queue.Wait(std::chrono::seconds(5))) == QM_SEQ_NEXT_BLOCK) { }
     EXPECT_EQ(v, uint32_t(QM_SEQ_SONG_END));   // a full block with no answer still ends
     Stop(inst.Get());
     EXPECT_EQ(QMCaptureCount(), uint32_t(QM_MIDI_BLOCK_EVENTS / 8 * 2));   // kinds 0 and 7 of every 8

@@ -30,7 +30,7 @@ protected:
     TCaptureHandle Capture;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(CapturePlay, SeveralBlocksPlayEveryEventOnceInOrderOnSchedule)
 {
@@ -61,11 +61,11 @@ TEST_F(CapturePlay, PauseStopsTheClockAndTempoScalesWhatFollows)
 {
     TMidiFileBuf song(16);
     song.Allocate(1);
-    song.AddTempo(0, 1200);           // 50000 us per quarter
+    song.AddTempo(0, 1200);   // 50000 us per quarter
     AddNote(song, 0, 48, 0, 60);
-    song.AddPause(96, 4);             // 192 ticks at 1200 BPM: 50 ms
+    song.AddPause(96, 4);   // 192 ticks at 1200 BPM: 50 ms
     AddNote(song, 96, 48, 0, 62);
-    song.AddTempo(192, 600);          // twice as slow
+    song.AddTempo(192, 600);   // twice as slow
     AddNote(song, 192, 48, 0, 64);
 
     const TPlayResult r = PlayToEnd(Inst.Get(), PlayInfo(Capture.Handle), song);
@@ -94,8 +94,7 @@ TEST_F(CapturePlay, SongEndComesAfterTheLastEvent)
     ASSERT_NE(Play(Inst.Get(), &target, &info, song.GetBlock(0)->Record()), 0u);
     EXPECT_NE(IsPlaying(Inst.Get()), 0u);
     uint32_t v = 0;
-    while ((v = queue.Wait(std::chrono::seconds(5))) == QM_SEQ_NEXT_BLOCK) {
-    }
+    while ((v = queue.Wait(std::chrono::seconds(5))) == QM_SEQ_NEXT_BLOCK) { }
     EXPECT_EQ(v, uint32_t(QM_SEQ_SONG_END));
     EXPECT_EQ(QMCaptureCount(), 40u);   // everything was out before the end was told
     EXPECT_EQ(IsPlaying(Inst.Get()), 0u);

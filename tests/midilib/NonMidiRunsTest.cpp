@@ -26,7 +26,7 @@ int64_t WallNs()
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-} // namespace
+}   // namespace
 
 TEST(NonMidiRuns, BlocksOfSignaturesOnlyPlayToTheEndWithoutSpinning)
 {

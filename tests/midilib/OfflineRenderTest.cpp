@@ -46,7 +46,7 @@ protected:
     std::string Path;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(OfflineRender, SongBecomesAStereoWavOfItsLengthPlusTail)
 {

@@ -12,10 +12,7 @@ using qmmidi::TTimedMessage;
 
 namespace {
 
-TQMMidiEventRecord Note(int32_t tick, int key = 60)
-{
-    return {tick, 0x90, static_cast<uint8_t>(key), 100, 0x00};
-}
+TQMMidiEventRecord Note(int32_t tick, int key = 60) { return {tick, 0x90, static_cast<uint8_t>(key), 100, 0x00}; }
 
 TQMMidiEventRecord Tempo(int32_t tick, uint32_t us)
 {
@@ -49,7 +46,7 @@ std::vector<int64_t> Times(TSongTimeline& t)
 
 constexpr int64_t Ms = 1000000;
 
-} // namespace
+}   // namespace
 
 TEST(SongTimeline, DefaultTempoIs120Bpm)
 {

@@ -23,7 +23,7 @@ using TRun = TCommandRun;
 
 TRun RunCli(const std::string& arguments) { return RunCliAt(QM_CLI_PATH, arguments); }
 
-} // namespace
+}   // namespace
 
 TEST(SoundCli, RenderWritesTheSongWithItsTail)
 {

@@ -111,4 +111,4 @@ int ThreadCount()
     return n;
 }
 
-} // namespace soundtest
+}   // namespace soundtest

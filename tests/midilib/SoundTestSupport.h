@@ -92,4 +92,4 @@ void AddControl(TMidiFileBuf& song, int32_t tick, int channel, int controller, i
 // Number of threads of this process.
 int ThreadCount();
 
-} // namespace soundtest
+}   // namespace soundtest

@@ -25,7 +25,7 @@ void HeldChords(TMidiFileBuf& song)
     }
 }
 
-} // namespace
+}   // namespace
 
 TEST(StopSilence, StopMidSongReleasesEveryNoteAndThePedal)
 {

@@ -79,4 +79,4 @@ inline TWav ReadWav(const std::string& path)
     return wav;
 }
 
-} // namespace soundtest
+}   // namespace soundtest

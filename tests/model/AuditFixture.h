@@ -31,8 +31,7 @@ inline void ApplyAttributes(TSongNote& note, unsigned attributes)
             note.SetAttribute(bit);
 }
 
-inline TMusicNote* MakeNote(int position, int duration = DurQuarter, unsigned attributes = 0,
-                            int stem = StemDefault)
+inline TMusicNote* MakeNote(int position, int duration = DurQuarter, unsigned attributes = 0, int stem = StemDefault)
 {
     auto* note = new TMusicNote;
     note->SetPosition(position);
@@ -45,7 +44,7 @@ inline TMusicNote* MakeNote(int position, int duration = DurQuarter, unsigned at
 // Builds a staff item by item; indexes count from the opening bar line (0).
 class TStaffBuilder {
 public:
-    TStaffBuilder() : Staff(std::make_unique<TMusicStaff>()) {}
+    TStaffBuilder() : Staff(std::make_unique<TMusicStaff>()) { }
 
     TMusicStaff& staff() { return *Staff; }
     TMusicStaff* get() { return Staff.get(); }
@@ -58,8 +57,7 @@ public:
         Staff->AppendItem(item);
         return item;
     }
-    TMusicNote* note(int position, int duration = DurQuarter, unsigned attributes = 0,
-                     int stem = StemDefault)
+    TMusicNote* note(int position, int duration = DurQuarter, unsigned attributes = 0, int stem = StemDefault)
     {
         return add(MakeNote(position, duration, attributes, stem));
     }
@@ -82,8 +80,8 @@ public:
         ApplyAttributes(*r, attributes);
         return add(r);
     }
-    TChordData* chord(std::initializer_list<int> positions, int duration = DurQuarter,
-                      unsigned attributes = 0, int stem = StemDefault)
+    TChordData* chord(std::initializer_list<int> positions, int duration = DurQuarter, unsigned attributes = 0,
+                      int stem = StemDefault)
     {
         auto* c = new TChordData;
         for (int p : positions) {
@@ -116,4 +114,4 @@ private:
     std::unique_ptr<TMusicStaff> Staff;
 };
 
-} // namespace auditfixture
+}   // namespace auditfixture

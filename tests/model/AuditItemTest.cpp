@@ -21,7 +21,7 @@ struct TTieCase {
     int Direction;
 };
 
-class AuditNoteTies : public testing::TestWithParam<TTieCase> {};
+class AuditNoteTies : public testing::TestWithParam<TTieCase> { };
 
 TEST_P(AuditNoteTies, DerivesTieInAndDirection)
 {
@@ -42,15 +42,14 @@ TEST_P(AuditNoteTies, DerivesTieInAndDirection)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AuditNoteTies,
-    testing::Values(
-        TTieCase{"UpwardPending", true, false, StemDown, 0, 0, true, 0},
-        TTieCase{"DownwardPending", false, true, StemUp, 0, 0, true, 1},
-        TTieCase{"BothStemUpTakesUpward", true, true, StemUp, 0, 0, true, 0},
-        TTieCase{"BothStemDownTakesDownward", true, true, StemDown, 0, 0, true, 1},
-        TTieCase{"TieOutStemUpCurvesDown", false, false, StemUp, Bit(AttrTieOut), 0, false, 1},
-        TTieCase{"TieOutStemDownCurvesUp", false, false, StemDown, Bit(AttrTieOut), 0, false, 0},
-        TTieCase{"FixedDirectionStays", false, true, StemUp, 0, 1, true, 0},
-        TTieCase{"FixedOnTieOutStays", false, false, StemUp, Bit(AttrTieOut), 1, false, 0}),
+    testing::Values(TTieCase{"UpwardPending", true, false, StemDown, 0, 0, true, 0},
+                    TTieCase{"DownwardPending", false, true, StemUp, 0, 0, true, 1},
+                    TTieCase{"BothStemUpTakesUpward", true, true, StemUp, 0, 0, true, 0},
+                    TTieCase{"BothStemDownTakesDownward", true, true, StemDown, 0, 0, true, 1},
+                    TTieCase{"TieOutStemUpCurvesDown", false, false, StemUp, Bit(AttrTieOut), 0, false, 1},
+                    TTieCase{"TieOutStemDownCurvesUp", false, false, StemDown, Bit(AttrTieOut), 0, false, 0},
+                    TTieCase{"FixedDirectionStays", false, true, StemUp, 0, 1, true, 0},
+                    TTieCase{"FixedOnTieOutStays", false, false, StemUp, Bit(AttrTieOut), 1, false, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(AuditNoteTies, ChordMemberTieOutKeepsItsDirection)
@@ -77,7 +76,7 @@ struct TSlurCase {
     int Direction;
 };
 
-class AuditSongNoteSlurs : public testing::TestWithParam<TSlurCase> {};
+class AuditSongNoteSlurs : public testing::TestWithParam<TSlurCase> { };
 
 TEST_P(AuditSongNoteSlurs, DerivesSlurInAndDirection)
 {
@@ -94,16 +93,15 @@ TEST_P(AuditSongNoteSlurs, DerivesSlurInAndDirection)
     EXPECT_EQ(note->GetSlurDirection(), c.Direction);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AuditSongNoteSlurs,
-    testing::Values(
-        TSlurCase{"OpenUpward", 1, 0, StemUp, 0, true, 0},
-        TSlurCase{"OpenDownward", 3, 0, StemUp, 0, true, 1},
-        TSlurCase{"OpenDownwardFixedUpward", 3, 0, StemUp, 1, true, 0},
-        TSlurCase{"SlurOutStemUpCurvesDown", 0, Bit(AttrSlurOut), StemUp, 0, false, 1},
-        TSlurCase{"SlurOutStemDownCurvesUp", 0, Bit(AttrSlurOut), StemDown, 0, false, 0},
-        TSlurCase{"SlurOutFixedDownward", 0, Bit(AttrSlurOut), StemDown, 2, false, 1}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, AuditSongNoteSlurs,
+                         testing::Values(TSlurCase{"OpenUpward", 1, 0, StemUp, 0, true, 0},
+                                         TSlurCase{"OpenDownward", 3, 0, StemUp, 0, true, 1},
+                                         TSlurCase{"OpenDownwardFixedUpward", 3, 0, StemUp, 1, true, 0},
+                                         TSlurCase{"SlurOutStemUpCurvesDown", 0, Bit(AttrSlurOut), StemUp, 0, false, 1},
+                                         TSlurCase{"SlurOutStemDownCurvesUp", 0, Bit(AttrSlurOut), StemDown, 0, false,
+                                                   0},
+                                         TSlurCase{"SlurOutFixedDownward", 0, Bit(AttrSlurOut), StemDown, 2, false, 1}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(AuditSongNoteSlurs, SplitStemsCurveAwayFromTheLowerVoice)
 {
@@ -147,4 +145,4 @@ TEST(AuditRestChordTest, ChordPartTiesFollowItsStem)
     EXPECT_FALSE(part->HasAttribute(AttrTieIn));
 }
 
-} // namespace
+}   // namespace

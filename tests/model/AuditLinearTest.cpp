@@ -75,8 +75,7 @@ TEST(AuditLinear, GeneratedLargeSong)
         items += score->StaffAt(i)->ItemCount();
     const TAuditWork before = AuditWork();
     AuditScore(score.get(), true);
-    const long long cost = (AuditWork().IndexSteps - before.IndexSteps) +
-                           (AuditWork().ScanSteps - before.ScanSteps);
+    const long long cost = (AuditWork().IndexSteps - before.IndexSteps) + (AuditWork().ScanSteps - before.ScanSteps);
     EXPECT_LE(cost, 6 * items);
     for (int i = 0; i < score->StaffCount(); ++i)
         EXPECT_EQ(score->StaffAt(i)->NeedsAudit, 0);
@@ -102,4 +101,4 @@ TEST(AuditLinear, RangeAuditCostsOnlyItsBarsAndTheReplay)
     EXPECT_LE(scans, 20);
 }
 
-} // namespace
+}   // namespace

@@ -46,4 +46,4 @@ TEST(AuditLoad, LoadedStavesAreAudited)
     EXPECT_EQ(loaded->ItemAt(6)->GetPlayDuration(), 576);   // a bar rest in 3/4
 }
 
-} // namespace
+}   // namespace

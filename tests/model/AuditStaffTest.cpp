@@ -128,7 +128,7 @@ struct TBarRestCase {
     int FirstRestTicks;
 };
 
-class AuditBarRests : public testing::TestWithParam<TBarRestCase> {};
+class AuditBarRests : public testing::TestWithParam<TBarRestCase> { };
 
 TEST_P(AuditBarRests, WholeRestAloneFillsTheBar)
 {
@@ -148,16 +148,15 @@ TEST_P(AuditBarRests, WholeRestAloneFillsTheBar)
     EXPECT_EQ(first->GetPlayDuration(), c.FirstRestTicks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AuditBarRests,
-    testing::Values(TBarRestCase{"AloneIn34", 3, 2, {DurWhole}, 576},
-                    TBarRestCase{"AloneIn68", 6, 3, {DurWhole}, 576},
-                    TBarRestCase{"AloneIn44", 4, 2, {DurWhole}, 768},
-                    TBarRestCase{"WithSecondRest", 3, 2, {DurWhole, DurQuarter}, 768},
-                    TBarRestCase{"AfterANote", 3, 2, {-1, DurWhole}, 768},
-                    TBarRestCase{"BeforeANote", 3, 2, {DurWhole, -1}, 768},
-                    TBarRestCase{"HalfRestStaysHalf", 3, 2, {DurHalf}, 384}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, AuditBarRests,
+                         testing::Values(TBarRestCase{"AloneIn34", 3, 2, {DurWhole}, 576},
+                                         TBarRestCase{"AloneIn68", 6, 3, {DurWhole}, 576},
+                                         TBarRestCase{"AloneIn44", 4, 2, {DurWhole}, 768},
+                                         TBarRestCase{"WithSecondRest", 3, 2, {DurWhole, DurQuarter}, 768},
+                                         TBarRestCase{"AfterANote", 3, 2, {-1, DurWhole}, 768},
+                                         TBarRestCase{"BeforeANote", 3, 2, {DurWhole, -1}, 768},
+                                         TBarRestCase{"HalfRestStaysHalf", 3, 2, {DurHalf}, 384}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(AuditBarRestsTest, DottedWholeRestIsNoBarRest)
 {
@@ -314,7 +313,7 @@ TEST(AuditCoda, CodaRestoresTheStateAtToCoda)
 
 struct TSweepCase {
     const char* Name;
-    int FirstTempo;     // 0: no tempo before the variance
+    int FirstTempo;   // 0: no tempo before the variance
     int Kind;
     int Quarters;
     int SecondTempo;
@@ -323,7 +322,7 @@ struct TSweepCase {
     int Span;
 };
 
-class AuditTempoSweeps : public testing::TestWithParam<TSweepCase> {};
+class AuditTempoSweeps : public testing::TestWithParam<TSweepCase> { };
 
 TEST_P(AuditTempoSweeps, VarianceSweepsToTheNextTempo)
 {
@@ -346,15 +345,14 @@ TEST_P(AuditTempoSweeps, VarianceSweepsToTheNextTempo)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, AuditTempoSweeps,
-    testing::Values(TSweepCase{"Accelerando", 100, VarianceAccelerando, 4, 120, 100, 120, 768},
-                    TSweepCase{"Ritardando", 120, VarianceRitardando, 2, 80, 120, 80, 384},
-                    TSweepCase{"SameTempo", 100, VarianceRallentando, 4, 100, 0, 0, 0},
-                    TSweepCase{"NoSpan", 100, VarianceAccelerando, 0, 120, 0, 0, 0},
-                    TSweepCase{"NoPreviousTempo", 0, VarianceAccelerando, 4, 120, 0, 0, 0},
-                    TSweepCase{"FermataDoesNotSweep", 100, VarianceFermata, 4, 120, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, AuditTempoSweeps,
+                         testing::Values(TSweepCase{"Accelerando", 100, VarianceAccelerando, 4, 120, 100, 120, 768},
+                                         TSweepCase{"Ritardando", 120, VarianceRitardando, 2, 80, 120, 80, 384},
+                                         TSweepCase{"SameTempo", 100, VarianceRallentando, 4, 100, 0, 0, 0},
+                                         TSweepCase{"NoSpan", 100, VarianceAccelerando, 0, 120, 0, 0, 0},
+                                         TSweepCase{"NoPreviousTempo", 0, VarianceAccelerando, 4, 120, 0, 0, 0},
+                                         TSweepCase{"FermataDoesNotSweep", 100, VarianceFermata, 4, 120, 0, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(AuditTempoSweepsTest, VarianceBeforeThePreviousTempoIsIgnored)
 {
@@ -381,7 +379,7 @@ struct TRampCase {
     int Span;
 };
 
-class AuditDynamicRamps : public testing::TestWithParam<TRampCase> {};
+class AuditDynamicRamps : public testing::TestWithParam<TRampCase> { };
 
 TEST_P(AuditDynamicRamps, VarianceRampsToTheNextLevel)
 {
@@ -405,14 +403,13 @@ TEST_P(AuditDynamicRamps, VarianceRampsToTheNextLevel)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AuditDynamicRamps,
-    testing::Values(
-        TRampCase{"VelocityOnly", VarianceCrescendo, -1, -1, -1, -1, 92, 255, 255, 384},
-        TRampCase{"OwnVelocity", VarianceDiminuendo, -1, -1, 20, -1, 20, 255, 255, 384},
-        TRampCase{"WithVolumes", VarianceCrescendo, -1, 60, -1, 100, 92, 60, 100, 384},
-        TRampCase{"EqualVolumes", VarianceCrescendo, -1, 80, -1, 80, 92, 255, 80, 384},
-        TRampCase{"ZeroTargetNoVolume", VarianceDecrescendo, -1, -1, 0, -1, 0, 0, 0, 0},
-        TRampCase{"ZeroTargetWithVolumes", VarianceDecrescendo, -1, 90, 0, 40, 0, 90, 40, 384},
-        TRampCase{"SforzandoHasNoRamp", VarianceSforzando, -1, -1, -1, -1, 0, 0, 0, 0}),
+    testing::Values(TRampCase{"VelocityOnly", VarianceCrescendo, -1, -1, -1, -1, 92, 255, 255, 384},
+                    TRampCase{"OwnVelocity", VarianceDiminuendo, -1, -1, 20, -1, 20, 255, 255, 384},
+                    TRampCase{"WithVolumes", VarianceCrescendo, -1, 60, -1, 100, 92, 60, 100, 384},
+                    TRampCase{"EqualVolumes", VarianceCrescendo, -1, 80, -1, 80, 92, 255, 80, 384},
+                    TRampCase{"ZeroTargetNoVolume", VarianceDecrescendo, -1, -1, 0, -1, 0, 0, 0, 0},
+                    TRampCase{"ZeroTargetWithVolumes", VarianceDecrescendo, -1, 90, 0, 40, 0, 90, 40, 384},
+                    TRampCase{"SforzandoHasNoRamp", VarianceSforzando, -1, -1, -1, -1, 0, 0, 0, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(AuditDynamicLevels, VelocityAndVolumeFilledFromTheLevel)
@@ -443,7 +440,7 @@ struct TGroupCase {
     std::vector<int> Expected;   // states after the audit, item by item
 };
 
-class AuditGroups : public testing::TestWithParam<TGroupCase> {};
+class AuditGroups : public testing::TestWithParam<TGroupCase> { };
 
 TEST_P(AuditGroups, BrokenGroupsAreCleared)
 {
@@ -456,13 +453,32 @@ TEST_P(AuditGroups, BrokenGroupsAreCleared)
         int kind = GroupBeam;
         switch (it.Kind) {
         case 'e': n = b.beamed(0, it.State); break;
-        case 'd': n = b.note(0, DurEighth, 0, StemDown); n->SetBeamState(it.State); break;
-        case 'q': n = b.note(0, DurQuarter, 0, StemUp); n->SetBeamState(it.State); break;
+        case 'd':
+            n = b.note(0, DurEighth, 0, StemDown);
+            n->SetBeamState(it.State);
+            break;
+        case 'q':
+            n = b.note(0, DurQuarter, 0, StemUp);
+            n->SetBeamState(it.State);
+            break;
         case 'g': n = b.beamed(0, it.State, DurEighth, Bit(AttrGrace)); break;
-        case 'r': n = b.rest(DurEighth); n->SetBeamState(it.State); break;
-        case 't': n = b.triplet(0, it.State); kind = GroupTriplet; break;
-        case 'T': n = b.triplet(0, it.State, DurQuarter); kind = GroupTriplet; break;
-        case 'R': n = b.rest(DurEighth); n->SetTripletState(it.State); kind = GroupTriplet; break;
+        case 'r':
+            n = b.rest(DurEighth);
+            n->SetBeamState(it.State);
+            break;
+        case 't':
+            n = b.triplet(0, it.State);
+            kind = GroupTriplet;
+            break;
+        case 'T':
+            n = b.triplet(0, it.State, DurQuarter);
+            kind = GroupTriplet;
+            break;
+        case 'R':
+            n = b.rest(DurEighth);
+            n->SetTripletState(it.State);
+            kind = GroupTriplet;
+            break;
         case '|': b.bar(); break;
         }
         notes.push_back(n);
@@ -479,24 +495,23 @@ TEST_P(AuditGroups, BrokenGroupsAreCleared)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AuditGroups,
-    testing::Values(
-        TGroupCase{"CompleteBeam", {{'e', 1}, {'e', 2}, {'e', 3}}, {1, 2, 3}},
-        TGroupCase{"FirstThenQuarter", {{'e', 1}, {'q', 0}, {'e', 0}}, {0, 0, 0}},
-        TGroupCase{"QuarterInsideBeam", {{'e', 1}, {'q', 2}, {'e', 3}}, {0, 0, 0}},
-        TGroupCase{"MiddleAfterFinishedGroup", {{'e', 1}, {'e', 3}, {'e', 2}}, {1, 3, 0}},
-        TGroupCase{"EndWithoutStart", {{'e', 3}}, {0}},
-        TGroupCase{"StemsDiffer", {{'e', 1}, {'d', 3}}, {0, 0}},
-        TGroupCase{"RunsIntoBarLine", {{'e', 1}, {'e', 2}, {'|', 0}, {'e', 3}}, {0, 0, 0, 0}},
-        TGroupCase{"RestInsideBeam", {{'e', 1}, {'r', 0}, {'e', 3}}, {1, 0, 3}},
-        TGroupCase{"RestCannotStartBeam", {{'r', 1}, {'e', 3}}, {0, 0}},
-        TGroupCase{"SecondFirstRestarts", {{'e', 1}, {'e', 1}, {'e', 3}}, {0, 1, 3}},
-        TGroupCase{"GraceInsideNormalBeam", {{'e', 1}, {'g', 0}, {'e', 3}}, {1, 0, 3}},
-        TGroupCase{"GraceBeamInsideNormalBeam", {{'e', 1}, {'g', 1}, {'g', 3}, {'e', 3}}, {1, 1, 3, 3}},
-        TGroupCase{"NormalNoteBreaksGraceBeam", {{'g', 1}, {'e', 0}, {'g', 3}}, {0, 0, 0}},
-        TGroupCase{"ThreeTripletEighths", {{'t', 1}, {'t', 2}, {'t', 3}}, {1, 2, 3}},
-        TGroupCase{"TripletSumNotMultipleOf12", {{'t', 1}, {'t', 2}, {'T', 3}}, {0, 0, 0}},
-        TGroupCase{"TripletWithRest", {{'t', 1}, {'R', 2}, {'t', 3}}, {1, 2, 3}},
-        TGroupCase{"TripletEndWithoutStart", {{'t', 2}, {'t', 3}}, {0, 0}}),
+    testing::Values(TGroupCase{"CompleteBeam", {{'e', 1}, {'e', 2}, {'e', 3}}, {1, 2, 3}},
+                    TGroupCase{"FirstThenQuarter", {{'e', 1}, {'q', 0}, {'e', 0}}, {0, 0, 0}},
+                    TGroupCase{"QuarterInsideBeam", {{'e', 1}, {'q', 2}, {'e', 3}}, {0, 0, 0}},
+                    TGroupCase{"MiddleAfterFinishedGroup", {{'e', 1}, {'e', 3}, {'e', 2}}, {1, 3, 0}},
+                    TGroupCase{"EndWithoutStart", {{'e', 3}}, {0}},
+                    TGroupCase{"StemsDiffer", {{'e', 1}, {'d', 3}}, {0, 0}},
+                    TGroupCase{"RunsIntoBarLine", {{'e', 1}, {'e', 2}, {'|', 0}, {'e', 3}}, {0, 0, 0, 0}},
+                    TGroupCase{"RestInsideBeam", {{'e', 1}, {'r', 0}, {'e', 3}}, {1, 0, 3}},
+                    TGroupCase{"RestCannotStartBeam", {{'r', 1}, {'e', 3}}, {0, 0}},
+                    TGroupCase{"SecondFirstRestarts", {{'e', 1}, {'e', 1}, {'e', 3}}, {0, 1, 3}},
+                    TGroupCase{"GraceInsideNormalBeam", {{'e', 1}, {'g', 0}, {'e', 3}}, {1, 0, 3}},
+                    TGroupCase{"GraceBeamInsideNormalBeam", {{'e', 1}, {'g', 1}, {'g', 3}, {'e', 3}}, {1, 1, 3, 3}},
+                    TGroupCase{"NormalNoteBreaksGraceBeam", {{'g', 1}, {'e', 0}, {'g', 3}}, {0, 0, 0}},
+                    TGroupCase{"ThreeTripletEighths", {{'t', 1}, {'t', 2}, {'t', 3}}, {1, 2, 3}},
+                    TGroupCase{"TripletSumNotMultipleOf12", {{'t', 1}, {'t', 2}, {'T', 3}}, {0, 0, 0}},
+                    TGroupCase{"TripletWithRest", {{'t', 1}, {'R', 2}, {'t', 3}}, {1, 2, 3}},
+                    TGroupCase{"TripletEndWithoutStart", {{'t', 2}, {'t', 3}}, {0, 0}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(AuditGroupsTest, BeamMembersMustAgreeOnTriplets)
@@ -540,10 +555,10 @@ TEST(AuditEntryPoints, RangeAuditReachesOnlyTheBarsAroundIt)
     b.note(1, DurQuarter, Bit(AttrTieOut));
     TMusicNote* stale = b.note(5, DurQuarter, Bit(AttrTieIn));   // bar 1
     b.bar();
-    TMusicNote* target = b.note(1);                               // bar 2
+    TMusicNote* target = b.note(1);   // bar 2
     b.bar();
     b.bar();
-    TMusicNote* far = b.note(6, DurQuarter, Bit(AttrTieIn));      // bar 4
+    TMusicNote* far = b.note(6, DurQuarter, Bit(AttrTieIn));   // bar 4
     AuditRange(TStaffRange(b.get(), 4, 4));
     EXPECT_TRUE(target->HasAttribute(AttrTieIn));   // the replay saw the tie
     EXPECT_TRUE(stale->HasAttribute(AttrTieIn));    // before the range: untouched
@@ -601,4 +616,4 @@ TEST(AuditEntryPoints, EmptyStaffAndNoStaff)
     EXPECT_EQ(b.staff().ItemCount(), 2);
 }
 
-} // namespace
+}   // namespace

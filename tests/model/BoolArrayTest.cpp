@@ -20,7 +20,7 @@ struct SizeCase {
     int bytes;
 };
 
-class BoolArraySizeTest : public ::testing::TestWithParam<SizeCase> {};
+class BoolArraySizeTest : public ::testing::TestWithParam<SizeCase> { };
 
 TEST_P(BoolArraySizeTest, ByteCount)
 {
@@ -32,9 +32,10 @@ TEST_P(BoolArraySizeTest, ByteCount)
 }
 
 // (count / 8 + 1) + ((count / 8 + 1) mod 4)
-INSTANTIATE_TEST_SUITE_P(Sizes, BoolArraySizeTest, ::testing::Values(
-    SizeCase{0, 2}, SizeCase{7, 2}, SizeCase{8, 4}, SizeCase{16, 6}, SizeCase{24, 4},
-    SizeCase{31, 4}, SizeCase{32, 6}, SizeCase{255, 32}, SizeCase{256, 34}));
+INSTANTIATE_TEST_SUITE_P(Sizes, BoolArraySizeTest,
+                         ::testing::Values(SizeCase{0, 2}, SizeCase{7, 2}, SizeCase{8, 4}, SizeCase{16, 6},
+                                           SizeCase{24, 4}, SizeCase{31, 4}, SizeCase{32, 6}, SizeCase{255, 32},
+                                           SizeCase{256, 34}));
 
 TEST(BoolArrayTest, BitsLiveLeastSignificantFirst)
 {
@@ -134,4 +135,4 @@ TEST(BoolArrayTest, ShiftsCrossByteBoundaries)
     EXPECT_EQ(SetBits(a), (std::vector<int>{6, 14}));
 }
 
-} // namespace
+}   // namespace

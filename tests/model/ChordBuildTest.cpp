@@ -216,8 +216,8 @@ TEST(ChordBuild, RemovingAVoiceJoinsTheStems)
     std::unique_ptr<TMusicNote> upper(chord.GetHighestNote());
     ASSERT_TRUE(chord.RemoveChordNote(upper.get()));
     EXPECT_FALSE(chord.HasSplitStems());
-    EXPECT_EQ(chord.GetStem(), StemDown);    // stem sign of the remaining lowest member
-    EXPECT_EQ(upper->GetStem(), StemUp);     // the chord's stem was set, so the note keeps its own
+    EXPECT_EQ(chord.GetStem(), StemDown);   // stem sign of the remaining lowest member
+    EXPECT_EQ(upper->GetStem(), StemUp);    // the chord's stem was set, so the note keeps its own
 }
 
 TEST(ChordBuild, EmptyChord)
@@ -244,7 +244,7 @@ struct TPositionCase {
     int Position;
 };
 
-class ChordBuildPosition : public testing::TestWithParam<TPositionCase> {};
+class ChordBuildPosition : public testing::TestWithParam<TPositionCase> { };
 
 TEST_P(ChordBuildPosition, MiddleOfMembers)
 {
@@ -258,8 +258,8 @@ TEST_P(ChordBuildPosition, MiddleOfMembers)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChordBuildPosition,
                          testing::Values(TPositionCase{{2, -2}, 0}, TPositionCase{{-1, -4}, -3},
-                                         TPositionCase{{5, 0}, 3}, TPositionCase{{4, 1}, 3},
-                                         TPositionCase{{3, -6}, -2}, TPositionCase{{7}, 7}));
+                                         TPositionCase{{5, 0}, 3}, TPositionCase{{4, 1}, 3}, TPositionCase{{3, -6}, -2},
+                                         TPositionCase{{7}, 7}));
 
 TEST(ChordBuild, FindAndCountMembers)
 {
@@ -356,7 +356,7 @@ struct TTieCase {
     std::vector<int> Directions;   // tie direction of each member
 };
 
-class ChordBuildTies : public testing::TestWithParam<TTieCase> {};
+class ChordBuildTies : public testing::TestWithParam<TTieCase> { };
 
 TEST_P(ChordBuildTies, TiedMembersCurveAwayFromTheMiddle)
 {
@@ -374,9 +374,9 @@ TEST_P(ChordBuildTies, TiedMembersCurveAwayFromTheMiddle)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChordBuildTies,
-                         testing::Values(TTieCase{{2, -3}, {1, 0}},        // highest above the centre
+                         testing::Values(TTieCase{{2, -3}, {1, 0}},   // highest above the centre
                                          TTieCase{{4, 0, -2}, {1, 1, 0}},
-                                         TTieCase{{-1, -5}, {1, 0}},       // all above: the lowest down
+                                         TTieCase{{-1, -5}, {1, 0}},   // all above: the lowest down
                                          TTieCase{{-2, -4, -6}, {1, 0, 0}},
                                          TTieCase{{5, 3, 1}, {1, 1, 0}},   // all below: the highest up
                                          TTieCase{{3, 0}, {1, 0}}));
@@ -416,7 +416,7 @@ struct TLayoutCase {
     bool ChordShifted;
 };
 
-class ChordBuildLayout : public testing::TestWithParam<TLayoutCase> {};
+class ChordBuildLayout : public testing::TestWithParam<TLayoutCase> { };
 
 TEST_P(ChordBuildLayout, NoteheadColumns)
 {
@@ -432,15 +432,14 @@ TEST_P(ChordBuildLayout, NoteheadColumns)
         EXPECT_EQ(chord.GetNote(i)->IsNoteheadShifted(), c.Shifted[size_t(i)]) << "member " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChordBuildLayout,
-    testing::Values(TLayoutCase{{2, 0}, StemUp, 1, {false, false}, false},
-                    TLayoutCase{{1, 0}, StemUp, 2, {false, true}, true},
-                    TLayoutCase{{2, 1, 0}, StemUp, 2, {false, true, false}, true},
-                    TLayoutCase{{3, 2, 1, 0}, StemUp, 2, {false, true, false, true}, true},
-                    TLayoutCase{{1, 0}, StemDown, 2, {false, true}, true},
-                    TLayoutCase{{2, 1, 0}, StemDown, 2, {true, false, true}, true},
-                    TLayoutCase{{4, 2, 0}, StemDown, 1, {false, false, false}, false}));
+INSTANTIATE_TEST_SUITE_P(Cases, ChordBuildLayout,
+                         testing::Values(TLayoutCase{{2, 0}, StemUp, 1, {false, false}, false},
+                                         TLayoutCase{{1, 0}, StemUp, 2, {false, true}, true},
+                                         TLayoutCase{{2, 1, 0}, StemUp, 2, {false, true, false}, true},
+                                         TLayoutCase{{3, 2, 1, 0}, StemUp, 2, {false, true, false, true}, true},
+                                         TLayoutCase{{1, 0}, StemDown, 2, {false, true}, true},
+                                         TLayoutCase{{2, 1, 0}, StemDown, 2, {true, false, true}, true},
+                                         TLayoutCase{{4, 2, 0}, StemDown, 1, {false, false, false}, false}));
 
 TEST(ChordBuild, AccidentalColumnsOfANote)
 {
@@ -451,11 +450,16 @@ TEST(ChordBuild, AccidentalColumnsOfANote)
         bool ShowHidden;
         int Columns;
     } cases[] = {
-        {AccNone, 0, false, false, 0},       {AccSharp, 0, false, false, 1},
-        {AccFlat, 2, false, false, 3},       {AccNatural, 0, false, false, 1},
-        {AccDoubleSharp, 0, false, false, 1}, {AccDoubleFlat, 0, false, false, 2},
-        {6, 0, false, false, 1},             {7, 1, false, false, 2},
-        {AccSharp, 3, true, false, 3},       {AccDoubleFlat, 0, true, true, 2},
+        {AccNone, 0, false, false, 0},
+        {AccSharp, 0, false, false, 1},
+        {AccFlat, 2, false, false, 3},
+        {AccNatural, 0, false, false, 1},
+        {AccDoubleSharp, 0, false, false, 1},
+        {AccDoubleFlat, 0, false, false, 2},
+        {6, 0, false, false, 1},
+        {7, 1, false, false, 2},
+        {AccSharp, 3, true, false, 3},
+        {AccDoubleFlat, 0, true, true, 2},
     };
     for (const auto& c : cases) {
         TMusicNote n;
@@ -472,7 +476,7 @@ struct TColumnCase {
     int Columns;
 };
 
-class ChordBuildAccidentals : public testing::TestWithParam<TColumnCase> {};
+class ChordBuildAccidentals : public testing::TestWithParam<TColumnCase> { };
 
 TEST_P(ChordBuildAccidentals, StackedAccidentalColumns)
 {
@@ -489,15 +493,14 @@ TEST_P(ChordBuildAccidentals, StackedAccidentalColumns)
     EXPECT_EQ(chord.GetAccidentalColumns(false), GetParam().Columns + 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ChordBuildAccidentals,
-    testing::Values(TColumnCase{{{4, AccNone}, {0, AccNone}}, 0},
-                    TColumnCase{{{4, AccSharp}, {2, AccFlat}, {0, AccNatural}}, 3},
-                    TColumnCase{{{6, AccSharp}, {0, AccSharp}}, 1},          // a sixth apart: one column
-                    TColumnCase{{{6, AccSharp}, {1, AccSharp}}, 2},
-                    TColumnCase{{{4, AccDoubleFlat}, {2, AccSharp}}, 3},
-                    TColumnCase{{{4, AccSharp}, {2, AccNone}, {0, AccFlat}}, 2},
-                    TColumnCase{{{6, AccFlat}, {0, AccSharp}, {-2, AccSharp}}, 2}));
+INSTANTIATE_TEST_SUITE_P(Cases, ChordBuildAccidentals,
+                         testing::Values(TColumnCase{{{4, AccNone}, {0, AccNone}}, 0},
+                                         TColumnCase{{{4, AccSharp}, {2, AccFlat}, {0, AccNatural}}, 3},
+                                         TColumnCase{{{6, AccSharp}, {0, AccSharp}}, 1},   // a sixth apart: one column
+                                         TColumnCase{{{6, AccSharp}, {1, AccSharp}}, 2},
+                                         TColumnCase{{{4, AccDoubleFlat}, {2, AccSharp}}, 3},
+                                         TColumnCase{{{4, AccSharp}, {2, AccNone}, {0, AccFlat}}, 2},
+                                         TColumnCase{{{6, AccFlat}, {0, AccSharp}, {-2, AccSharp}}, 2}));
 
 TEST(ChordBuild, TiedInAccidentalsHiddenUnlessHiddenNotationShows)
 {
@@ -513,4 +516,4 @@ TEST(ChordBuild, TiedInAccidentalsHiddenUnlessHiddenNotationShows)
     EXPECT_EQ(chord.GetAccidentalColumns(true), 2);
 }
 
-} // namespace
+}   // namespace

@@ -176,7 +176,7 @@ struct TBadMember {
     std::unique_ptr<TNotatedItem> (*Make)();
 };
 
-class ChordRecordBadMember : public testing::TestWithParam<TBadMember> {};
+class ChordRecordBadMember : public testing::TestWithParam<TBadMember> { };
 
 TEST_P(ChordRecordBadMember, NonNoteMemberDamagesTheRecord)
 {
@@ -192,16 +192,15 @@ TEST_P(ChordRecordBadMember, NonNoteMemberDamagesTheRecord)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, ChordRecordBadMember,
-    testing::Values(
-        TBadMember{"Rest", [] { return std::unique_ptr<TNotatedItem>(new TRestNote); }},
-        TBadMember{"Clef", [] { return std::unique_ptr<TNotatedItem>(new TClefData); }},
-        TBadMember{"Chord",
-                   [] {
-                       auto* c = new TChordData;
-                       c->AddChordNote(MakeNote(4));
-                       return std::unique_ptr<TNotatedItem>(c);
-                   }},
-        TBadMember{"RestChord", [] { return std::unique_ptr<TNotatedItem>(new TRestChord); }}),
+    testing::Values(TBadMember{"Rest", [] { return std::unique_ptr<TNotatedItem>(new TRestNote); }},
+                    TBadMember{"Clef", [] { return std::unique_ptr<TNotatedItem>(new TClefData); }},
+                    TBadMember{"Chord",
+                               [] {
+                                   auto* c = new TChordData;
+                                   c->AddChordNote(MakeNote(4));
+                                   return std::unique_ptr<TNotatedItem>(c);
+                               }},
+                    TBadMember{"RestChord", [] { return std::unique_ptr<TNotatedItem>(new TRestChord); }}),
     [](const testing::TestParamInfo<TBadMember>& info) { return std::string(info.param.Name); });
 
 TEST(ChordRecord, HugeMemberCountStopsAtTheEndOfTheStream)
@@ -300,7 +299,7 @@ TEST(ChordRecord, RestChordUnknownPartTagLeavesNoPart)
     EXPECT_FALSE(r.Item->HasNotes());
 }
 
-class RestChordBadPart : public testing::TestWithParam<TBadMember> {};
+class RestChordBadPart : public testing::TestWithParam<TBadMember> { };
 
 TEST_P(RestChordBadPart, NonNotePartDamagesTheRecord)
 {
@@ -315,15 +314,14 @@ TEST_P(RestChordBadPart, NonNotePartDamagesTheRecord)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RestChordBadPart,
-    testing::Values(
-        TBadMember{"Rest", [] { return std::unique_ptr<TNotatedItem>(new TRestNote); }},
-        TBadMember{"Clef", [] { return std::unique_ptr<TNotatedItem>(new TClefData); }},
-        TBadMember{"RestChord",
-                   [] {
-                       auto* inner = new TRestChord;
-                       inner->SetChordPart(MakeNote(1));
-                       return std::unique_ptr<TNotatedItem>(inner);
-                   }}),
+    testing::Values(TBadMember{"Rest", [] { return std::unique_ptr<TNotatedItem>(new TRestNote); }},
+                    TBadMember{"Clef", [] { return std::unique_ptr<TNotatedItem>(new TClefData); }},
+                    TBadMember{"RestChord",
+                               [] {
+                                   auto* inner = new TRestChord;
+                                   inner->SetChordPart(MakeNote(1));
+                                   return std::unique_ptr<TNotatedItem>(inner);
+                               }}),
     [](const testing::TestParamInfo<TBadMember>& info) { return std::string(info.param.Name); });
 
 TEST(ChordRecord, RestChordPartWithBadMemberDamagesTheRecord)
@@ -372,4 +370,4 @@ TEST(ChordRecord, RandomBytesReadSafely)
     }
 }
 
-} // namespace
+}   // namespace

@@ -32,16 +32,11 @@ TEST(ExpressionItems, TypeCodesAndDefaultVisibility)
         const TNotatedItem* Item;
         int Type, DefaultVisibility;
     } cases[] = {
-        {&text, ItemText, VisAlways},
-        {&flow, ItemFlow, VisOnTopStaff},
-        {&patch, ItemPatch, VisNever},
-        {&style, ItemPerformanceStyle, VisAlways},
-        {&tempo, ItemTempo, VisAlways},
-        {&tempoVariance, ItemTempoVariance, VisAlways},
-        {&level, ItemDynamic, VisAlways},
-        {&dynamicVariance, ItemDynamicVariance, VisAlways},
-        {&control, ItemControl, VisNever},
-        {&pedal, ItemPedal, VisAlways},
+        {&text, ItemText, VisAlways},      {&flow, ItemFlow, VisOnTopStaff},
+        {&patch, ItemPatch, VisNever},     {&style, ItemPerformanceStyle, VisAlways},
+        {&tempo, ItemTempo, VisAlways},    {&tempoVariance, ItemTempoVariance, VisAlways},
+        {&level, ItemDynamic, VisAlways},  {&dynamicVariance, ItemDynamicVariance, VisAlways},
+        {&control, ItemControl, VisNever}, {&pedal, ItemPedal, VisAlways},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.Item->GetItemType(), c.Type);
@@ -122,9 +117,9 @@ struct TTempoUnitCase {
 TEST(ExpressionItems, TempoInBaseUnits)
 {
     const TTempoUnitCase cases[] = {
-        {TempoEighth, 60, 30}, {TempoDottedEighth, 60, 45}, {TempoQuarter, 60, 60},
-        {TempoDottedQuarter, 60, 90}, {TempoHalf, 60, 120}, {TempoDottedHalf, 60, 180},
-        {TempoEighth, 61, 30}, {TempoDottedEighth, 61, 45}, {TempoDottedQuarter, 61, 91},
+        {TempoEighth, 60, 30},        {TempoDottedEighth, 60, 45}, {TempoQuarter, 60, 60},
+        {TempoDottedQuarter, 60, 90}, {TempoHalf, 60, 120},        {TempoDottedHalf, 60, 180},
+        {TempoEighth, 61, 30},        {TempoDottedEighth, 61, 45}, {TempoDottedQuarter, 61, 91},
     };
     for (const TTempoUnitCase& c : cases) {
         TTempoData tempo;
@@ -235,7 +230,7 @@ TEST(ExpressionItems, ControlPointsAndUnits)
     EXPECT_EQ(TGenericControl(1, 2).GetMode(), ControlAbsolute);
     control.SetPoint(0, true, 0, 40);
     control.SetPoint(1, true, 4, 80);
-    control.SetPoint(4, true, 1, 1);    // no such point
+    control.SetPoint(4, true, 1, 1);   // no such point
     control.SetPoint(-1, true, 1, 1);
     EXPECT_TRUE(control.IsPointActive(0));
     EXPECT_EQ(control.GetPointValue(0), 40);
@@ -270,11 +265,11 @@ TEST(ExpressionItems, DisplayTexts)
     EXPECT_STREQ(TDynamicLevelData(7).GetDisplayText(), "fff");
     EXPECT_STREQ(TDynamicLevelData(3).GetLevelName(), "Mezzo piano");
     EXPECT_STREQ(TDynamicVariance(VarianceRinforzando).GetDisplayText(), "rfz");
-    EXPECT_STREQ(TDynamicVariance(5).GetDisplayText(), "***");     // kind kept as read
+    EXPECT_STREQ(TDynamicVariance(5).GetDisplayText(), "***");   // kind kept as read
     EXPECT_STREQ(TDynamicVariance(200).GetKindName(), "***");
     EXPECT_STREQ(TGenericControl(17).GetDisplayText(), "phaser");
     EXPECT_STREQ(TFlowDirection(FlowDCalCoda).GetKindName(), "D.C. al Coda");
     EXPECT_STREQ(TTempoData(60, 7).GetBaseName(), "***");
 }
 
-}  // namespace
+}   // namespace

@@ -115,4 +115,4 @@ TEST(ExpressionNames, PedalStateNames)
     EXPECT_STREQ(PedalStateName(200), "Pedal Down");
 }
 
-}  // namespace
+}   // namespace

@@ -352,11 +352,8 @@ TEST(ExpressionRecord, PerformanceStyleRange)
         std::vector<uint8_t> Bytes;
         int Version, Style;
     } cases[] = {
-        {{0, 0, 1, 22}, 11, 22},
-        {{0, 0, 1, 23}, 11, 0},
-        {{0, 0, 1, 0xFF}, 11, 0},
-        {{0x7F, 0x00}, 10 - 1, 0},
-        {{0x96, 0x04}, 9, 22},
+        {{0, 0, 1, 22}, 11, 22},   {{0, 0, 1, 23}, 11, 0}, {{0, 0, 1, 0xFF}, 11, 0},
+        {{0x7F, 0x00}, 10 - 1, 0}, {{0x96, 0x04}, 9, 22},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FromBytes<TPerformanceStyle>(c.Bytes, c.Version)->GetStyle(), c.Style);
@@ -376,20 +373,17 @@ struct TTempoFlagsCase {
 TEST(ExpressionRecord, OldTempoFlags)
 {
     const TTempoFlagsCase cases[] = {
-        {0x0000, VisNever, "", false},       // neither shown nor named: hidden
-        {0x0010, VisDefault, "", false},
-        {0x0028, VisDefault, "Allegro", false},
-        {0x0030, VisDefault, "Largo", false},
-        {0x002B, VisDefault, "Prestissimo", false},
+        {0x0000, VisNever, "", false},   // neither shown nor named: hidden
+        {0x0010, VisDefault, "", false},      {0x0028, VisDefault, "Allegro", false},
+        {0x0030, VisDefault, "Largo", false}, {0x002B, VisDefault, "Prestissimo", false},
         {0x002C, VisDefault, "Largo", false},   // indexes 12..15 give the first name
-        {0x002F, VisDefault, "Largo", false},
-        {0x0050, VisDefault, "", true},
+        {0x002F, VisDefault, "Largo", false}, {0x0050, VisDefault, "", true},
         {0x0040, VisNever, "", true},
     };
     for (const TTempoFlagsCase& c : cases) {
         // position -10, tempo 96, base 4, flags
-        auto tempo = FromBytes<TTempoData>(
-            {0xF6, 0xFF, 96, 0, 4, 0, uint8_t(c.Flags & 0xFF), uint8_t(c.Flags >> 8)}, 9);
+        auto tempo =
+            FromBytes<TTempoData>({0xF6, 0xFF, 96, 0, 4, 0, uint8_t(c.Flags & 0xFF), uint8_t(c.Flags >> 8)}, 9);
         SCOPED_TRACE(c.Flags);
         EXPECT_EQ(tempo->GetVisibility(), c.Visibility);
         EXPECT_STREQ(tempo->GetText(), c.Text);
@@ -531,7 +525,7 @@ TEST(ExpressionRecord, OldSustainPedalBits)
         int Version;
         bool Down, PreserveWidth;
     } cases[] = {
-        {0, 9, false, true}, {1, 9, true, true}, {0, 10, false, false},
+        {0, 9, false, true},  {1, 9, true, true},  {0, 10, false, false},
         {2, 10, false, true}, {3, 10, true, true}, {0xFE, 10, false, true},
     };
     for (const auto& c : cases) {
@@ -560,8 +554,8 @@ TEST(ExpressionRecord, ReadItemBuildsEachClass)
     TDynamicVariance dynamicVariance;
     TGenericControl control;
     TSustainPedal pedal;
-    const TNotatedItem* items[] = {&text, &flow, &patch, &style, &tempo, &tempoVariance,
-                                   &level, &dynamicVariance, &control, &pedal};
+    const TNotatedItem* items[] = {&text,          &flow,  &patch,           &style,   &tempo,
+                                   &tempoVariance, &level, &dynamicVariance, &control, &pedal};
     for (const TNotatedItem* item : items) {
         for (int v : {0, 9, 10, 11, 16}) {
             TQKXFlatRamStream s(128, 128);
@@ -590,4 +584,4 @@ TEST(ExpressionRecord, TruncatedRecordFailsInReadItem)
     EXPECT_TRUE(in.Failed());
 }
 
-}  // namespace
+}   // namespace

@@ -13,7 +13,7 @@ struct FontDefault {
     bool italic;
 };
 
-class FontsDataDefaultTest : public ::testing::TestWithParam<FontDefault> {};
+class FontsDataDefaultTest : public ::testing::TestWithParam<FontDefault> { };
 
 TEST_P(FontsDataDefaultTest, StaffSize16)
 {
@@ -28,15 +28,12 @@ TEST_P(FontsDataDefaultTest, StaffSize16)
     EXPECT_EQ(desc.CharSet, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Styles, FontsDataDefaultTest, ::testing::Values(
-    FontDefault{FontStaffItalic, 10, true, true},
-    FontDefault{FontStaffBold, 8, true, false},
-    FontDefault{FontStaffLyric, 7, false, false},
-    FontDefault{FontPageTitleText, 24, true, false},
-    FontDefault{FontPageText, 12, false, false},
-    FontDefault{FontPageSmallText, 8, false, false},
-    FontDefault{FontUser1, 8, false, false},
-    FontDefault{FontUser6, 8, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Styles, FontsDataDefaultTest,
+    ::testing::Values(FontDefault{FontStaffItalic, 10, true, true}, FontDefault{FontStaffBold, 8, true, false},
+                      FontDefault{FontStaffLyric, 7, false, false}, FontDefault{FontPageTitleText, 24, true, false},
+                      FontDefault{FontPageText, 12, false, false}, FontDefault{FontPageSmallText, 8, false, false},
+                      FontDefault{FontUser1, 8, false, false}, FontDefault{FontUser6, 8, false, false}));
 
 struct SizeCase {
     int staffSize;
@@ -45,7 +42,7 @@ struct SizeCase {
     int half;     // S / 2, toward zero
 };
 
-class FontsDataSizeTest : public ::testing::TestWithParam<SizeCase> {};
+class FontsDataSizeTest : public ::testing::TestWithParam<SizeCase> { };
 
 TEST_P(FontsDataSizeTest, DerivedSizes)
 {
@@ -63,15 +60,13 @@ TEST_P(FontsDataSizeTest, DerivedSizes)
     EXPECT_EQ(fonts.FontOf(FontPageSmallText).PointSize, 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, FontsDataSizeTest, ::testing::Values(
-    SizeCase{16, 10, 7, 8},
-    SizeCase{20, 13, 9, 10},    // 12.5 -> 13, 9.0
-    SizeCase{13, 8, 6, 6},      // 8.125, 5.85, 6.5 -> 6
-    SizeCase{15, 9, 7, 7},      // 9.375, 6.75
-    SizeCase{10, 6, 5, 5},      // 6.25, 4.5 -> 5
-    SizeCase{26, 16, 12, 13},   // 16.25, 11.7
-    SizeCase{1, 1, 0, 0},
-    SizeCase{0, 0, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(Sizes, FontsDataSizeTest,
+                         ::testing::Values(SizeCase{16, 10, 7, 8}, SizeCase{20, 13, 9, 10},   // 12.5 -> 13, 9.0
+                                           SizeCase{13, 8, 6, 6},                             // 8.125, 5.85, 6.5 -> 6
+                                           SizeCase{15, 9, 7, 7},                             // 9.375, 6.75
+                                           SizeCase{10, 6, 5, 5},                             // 6.25, 4.5 -> 5
+                                           SizeCase{26, 16, 12, 13},                          // 16.25, 11.7
+                                           SizeCase{1, 1, 0, 0}, SizeCase{0, 0, 0, 0}));
 
 TEST(FontsDataTest, SetDefaultsRestoresChangedEntries)
 {
@@ -102,4 +97,4 @@ TEST(FontsDataTest, StyleNames)
     EXPECT_STREQ(FontStyleName(-1), "***");
 }
 
-} // namespace
+}   // namespace

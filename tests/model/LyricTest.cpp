@@ -22,7 +22,7 @@ struct ParseCase {
     Syllables expected;
 };
 
-class LyricParseLineTest : public ::testing::TestWithParam<ParseCase> {};
+class LyricParseLineTest : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(LyricParseLineTest, Syllables)
 {
@@ -32,22 +32,19 @@ TEST_P(LyricParseLineTest, Syllables)
     EXPECT_EQ(line.Syllables(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, LyricParseLineTest, ::testing::Values(
-    ParseCase{"Hel-lo world", false, {{1, "Hel"}, {45, "lo"}, {32, "world"}}},
-    ParseCase{"a--b c", false, {{1, "a-"}, {45, "b"}, {32, "c"}}},
-    ParseCase{"end- ", false, {{1, "end-"}}},
-    ParseCase{"end-", false, {{1, "end-"}}},
-    ParseCase{"New_York is", true, {{1, "New York"}, {32, "is"}}},
-    ParseCase{"New_York is", false, {{1, "New_York"}, {32, "is"}}},
-    ParseCase{"  \t lead and   spaced\r\n", false, {{1, "lead"}, {32, "and"}, {32, "spaced"}}},
-    ParseCase{"tab\tsep", false, {{1, "tab"}, {32, "sep"}}},
-    ParseCase{"a- b", false, {{1, "a"}, {45, "b"}}},          // text follows the hyphen later
-    ParseCase{"-x y", false, {{1, "-x"}, {32, "y"}}},          // a leading hyphen stays on its syllable
-    ParseCase{"a---b", false, {{1, "a--"}, {45, "b"}}},
-    ParseCase{"x-y-z", false, {{1, "x"}, {45, "y"}, {45, "z"}}},
-    ParseCase{"one", false, {{1, "one"}}},
-    ParseCase{"", false, {}},
-    ParseCase{" \t\r\n ", false, {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LyricParseLineTest,
+    ::testing::Values(
+        ParseCase{"Hel-lo world", false, {{1, "Hel"}, {45, "lo"}, {32, "world"}}},
+        ParseCase{"a--b c", false, {{1, "a-"}, {45, "b"}, {32, "c"}}}, ParseCase{"end- ", false, {{1, "end-"}}},
+        ParseCase{"end-", false, {{1, "end-"}}}, ParseCase{"New_York is", true, {{1, "New York"}, {32, "is"}}},
+        ParseCase{"New_York is", false, {{1, "New_York"}, {32, "is"}}},
+        ParseCase{"  \t lead and   spaced\r\n", false, {{1, "lead"}, {32, "and"}, {32, "spaced"}}},
+        ParseCase{"tab\tsep", false, {{1, "tab"}, {32, "sep"}}},
+        ParseCase{"a- b", false, {{1, "a"}, {45, "b"}}},    // text follows the hyphen later
+        ParseCase{"-x y", false, {{1, "-x"}, {32, "y"}}},   // a leading hyphen stays on its syllable
+        ParseCase{"a---b", false, {{1, "a--"}, {45, "b"}}}, ParseCase{"x-y-z", false, {{1, "x"}, {45, "y"}, {45, "z"}}},
+        ParseCase{"one", false, {{1, "one"}}}, ParseCase{"", false, {}}, ParseCase{" \t\r\n ", false, {}}));
 
 TEST(LyricTest, ParseLineSeparatorOfLaterLines)
 {
@@ -56,8 +53,7 @@ TEST(LyricTest, ParseLineSeparatorOfLaterLines)
     EXPECT_TRUE(line.ParseLine("next line", false, false));
     EXPECT_FALSE(line.ParseLine("   ", false, false));
     EXPECT_TRUE(line.ParseLine("after blank", true, false));
-    EXPECT_EQ(line.Syllables(), (Syllables{{1, "first"}, {13, "next"}, {32, "line"},
-                                           {10, "after"}, {32, "blank"}}));
+    EXPECT_EQ(line.Syllables(), (Syllables{{1, "first"}, {13, "next"}, {32, "line"}, {10, "after"}, {32, "blank"}}));
 }
 
 TEST(LyricTest, ParseTextMarksLinesAfterBlanks)
@@ -238,7 +234,7 @@ std::unique_ptr<TStaffLyrics> SampleLyrics()
 
 constexpr int Sentinel = 0x5A17;
 
-class LyricRecordVersionTest : public ::testing::TestWithParam<int> {};
+class LyricRecordVersionTest : public ::testing::TestWithParam<int> { };
 
 TEST_P(LyricRecordVersionTest, RoundTrip)
 {
@@ -274,7 +270,7 @@ struct FlagsCase {
     int alignment;
 };
 
-class LyricRecordFlagsTest : public ::testing::TestWithParam<FlagsCase> {};
+class LyricRecordFlagsTest : public ::testing::TestWithParam<FlagsCase> { };
 
 TEST_P(LyricRecordFlagsTest, Flags)
 {
@@ -292,14 +288,11 @@ TEST_P(LyricRecordFlagsTest, Flags)
     EXPECT_EQ(lyrics.LineCount(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, LyricRecordFlagsTest, ::testing::Values(
-    FlagsCase{15, 0xFFFF, 0, 0},   // a known bad value of that version
-    FlagsCase{16, 0xFFFF, 1, 1},
-    FlagsCase{14, 0xFFFF, 1, 0},
-    FlagsCase{15, 3, 1, 1},
-    FlagsCase{15, 2, 0, 1},
-    FlagsCase{14, 2, 0, 0},
-    FlagsCase{8, 1, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(Flags, LyricRecordFlagsTest,
+                         ::testing::Values(FlagsCase{15, 0xFFFF, 0, 0},   // a known bad value of that version
+                                           FlagsCase{16, 0xFFFF, 1, 1}, FlagsCase{14, 0xFFFF, 1, 0},
+                                           FlagsCase{15, 3, 1, 1}, FlagsCase{15, 2, 0, 1}, FlagsCase{14, 2, 0, 0},
+                                           FlagsCase{8, 1, 1, 0}));
 
 TEST(LyricTest, RecordKeepsEightOfTenLines)
 {
@@ -418,7 +411,7 @@ struct HostileLine {
     Syllables expected;
 };
 
-class LyricHostileLineTest : public ::testing::TestWithParam<HostileLine> {};
+class LyricHostileLineTest : public ::testing::TestWithParam<HostileLine> { };
 
 TEST_P(LyricHostileLineTest, WalksStayInsideTheBuffer)
 {
@@ -435,8 +428,7 @@ TEST_P(LyricHostileLineTest, WalksStayInsideTheBuffer)
     EXPECT_EQ(line.Syllables(), c.expected) << c.what;
 
     TLyric cursor(line, 1000);
-    while (cursor.Prev()) {
-    }
+    while (cursor.Prev()) { }
     EXPECT_EQ(cursor.Ordinal(), 0);
 
     // Appending still works and the new syllable can be found.
@@ -446,15 +438,16 @@ TEST_P(LyricHostileLineTest, WalksStayInsideTheBuffer)
     EXPECT_EQ(after.back().second, "new");
 }
 
-INSTANTIATE_TEST_SUITE_P(Damaged, LyricHostileLineTest, ::testing::Values(
-    HostileLine{"no zero bytes", "abcde", 99, {{'b', "cde"}}},
-    HostileLine{"one byte", "A", 1, {}},
-    HostileLine{"used beyond capacity", std::string("\0\1a\0\0", 5), 500, {{1, "a"}}},
-    HostileLine{"negative used length", std::string("\0\1a\0\0", 5), -4, {{1, "a"}}},
-    HostileLine{"text runs to the end", std::string("\0\1abc", 5), 3, {{1, "abc"}}},
-    HostileLine{"separator in the last byte", std::string("\0\1a\0\40", 5), 4, {{1, "a"}, {32, ""}}},
-    HostileLine{"no first-syllable mark", std::string("\0\40a\0\55b\0\0", 8), 7, {{32, "a"}, {45, "b"}}},
-    HostileLine{"large", std::string(32767, 'x'), 32767, {{'x', std::string(32765, 'x')}}}));
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, LyricHostileLineTest,
+    ::testing::Values(HostileLine{"no zero bytes", "abcde", 99, {{'b', "cde"}}}, HostileLine{"one byte", "A", 1, {}},
+                      HostileLine{"used beyond capacity", std::string("\0\1a\0\0", 5), 500, {{1, "a"}}},
+                      HostileLine{"negative used length", std::string("\0\1a\0\0", 5), -4, {{1, "a"}}},
+                      HostileLine{"text runs to the end", std::string("\0\1abc", 5), 3, {{1, "abc"}}},
+                      HostileLine{"separator in the last byte", std::string("\0\1a\0\40", 5), 4, {{1, "a"}, {32, ""}}},
+                      HostileLine{
+                          "no first-syllable mark", std::string("\0\40a\0\55b\0\0", 8), 7, {{32, "a"}, {45, "b"}}},
+                      HostileLine{"large", std::string(32767, 'x'), 32767, {{'x', std::string(32765, 'x')}}}));
 
 TEST(LyricTest, AssignedLineIsTerminatedInsideItsAllocation)
 {
@@ -493,4 +486,4 @@ TEST(LyricTest, PlacementAndAlignmentNames)
     EXPECT_STREQ(NameListLookup(LyricAlignmentNames, 2), "***");
 }
 
-} // namespace
+}   // namespace

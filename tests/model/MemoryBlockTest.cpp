@@ -117,4 +117,4 @@ TEST(MemoryBlockTest, DetachHandsOverData)
     EXPECT_STREQ(b.Text(), "");
 }
 
-} // namespace
+}   // namespace

@@ -19,7 +19,7 @@ struct TDurationCase {
     int Ticks;
 };
 
-class NoteAttributeDuration : public testing::TestWithParam<TDurationCase> {};
+class NoteAttributeDuration : public testing::TestWithParam<TDurationCase> { };
 
 TEST_P(NoteAttributeDuration, PlayDuration)
 {
@@ -36,30 +36,29 @@ TEST_P(NoteAttributeDuration, PlayDuration)
     EXPECT_EQ(rest.GetPlayDuration(), c.Ticks);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NoteAttributeDuration,
-    testing::Values(TDurationCase{DurWhole, 0, 0, 768}, TDurationCase{DurHalf, 0, 0, 384},
-                    TDurationCase{DurQuarter, 0, 0, 192}, TDurationCase{DurEighth, 0, 0, 96},
-                    TDurationCase{DurSixteenth, 0, 0, 48}, TDurationCase{DurThirtysecond, 0, 0, 24},
-                    TDurationCase{DurSixtyfourth, 0, 0, 12}, TDurationCase{7, 0, 0, 6},
-                    TDurationCase{8, 0, 0, 3}, TDurationCase{9, 0, 0, 1}, TDurationCase{10, 0, 0, 0},
-                    TDurationCase{15, Bit(AttrDotted), 0, 0},
-                    TDurationCase{DurQuarter, Bit(AttrDotted), 0, 288},
-                    TDurationCase{DurQuarter, Bit(AttrDoubleDotted), 0, 336},
-                    TDurationCase{DurEighth, 0, GroupMiddle, 64},
-                    TDurationCase{DurQuarter, Bit(AttrDotted), GroupFirst, 192},
-                    TDurationCase{DurQuarter, Bit(AttrDotted) | Bit(AttrGrace), 0, 0},
-                    TDurationCase{DurSixtyfourth, Bit(AttrDotted), 0, 18},
-                    TDurationCase{DurSixtyfourth, Bit(AttrDoubleDotted), 0, 21},
-                    TDurationCase{DurHalf, Bit(AttrDoubleDotted), GroupEnd, 448},
-                    // both dot bits, only possible through raw attributes
-                    TDurationCase{DurQuarter, Bit(AttrDotted) | Bit(AttrDoubleDotted), 0, 504}));
+INSTANTIATE_TEST_SUITE_P(Cases, NoteAttributeDuration,
+                         testing::Values(TDurationCase{DurWhole, 0, 0, 768}, TDurationCase{DurHalf, 0, 0, 384},
+                                         TDurationCase{DurQuarter, 0, 0, 192}, TDurationCase{DurEighth, 0, 0, 96},
+                                         TDurationCase{DurSixteenth, 0, 0, 48},
+                                         TDurationCase{DurThirtysecond, 0, 0, 24},
+                                         TDurationCase{DurSixtyfourth, 0, 0, 12}, TDurationCase{7, 0, 0, 6},
+                                         TDurationCase{8, 0, 0, 3}, TDurationCase{9, 0, 0, 1},
+                                         TDurationCase{10, 0, 0, 0}, TDurationCase{15, Bit(AttrDotted), 0, 0},
+                                         TDurationCase{DurQuarter, Bit(AttrDotted), 0, 288},
+                                         TDurationCase{DurQuarter, Bit(AttrDoubleDotted), 0, 336},
+                                         TDurationCase{DurEighth, 0, GroupMiddle, 64},
+                                         TDurationCase{DurQuarter, Bit(AttrDotted), GroupFirst, 192},
+                                         TDurationCase{DurQuarter, Bit(AttrDotted) | Bit(AttrGrace), 0, 0},
+                                         TDurationCase{DurSixtyfourth, Bit(AttrDotted), 0, 18},
+                                         TDurationCase{DurSixtyfourth, Bit(AttrDoubleDotted), 0, 21},
+                                         TDurationCase{DurHalf, Bit(AttrDoubleDotted), GroupEnd, 448},
+                                         // both dot bits, only possible through raw attributes
+                                         TDurationCase{DurQuarter, Bit(AttrDotted) | Bit(AttrDoubleDotted), 0, 504}));
 
 TEST(NoteAttribute, SetAttributeKeepsPairsExclusive)
 {
-    const int pairs[][2] = {{AttrDotted, AttrDoubleDotted},
-                            {AttrStaccato, AttrTenuto},
-                            {AttrReserved10, AttrReserved11}};
+    const int pairs[][2] = {
+        {AttrDotted, AttrDoubleDotted}, {AttrStaccato, AttrTenuto}, {AttrReserved10, AttrReserved11}};
     for (const auto& p : pairs) {
         for (int first = 0; first < 2; ++first) {
             TMusicNote n;
@@ -126,8 +125,8 @@ TEST(NoteAttribute, StemSign)
 {
     struct {
         int Stem, Position, Sign;
-    } cases[] = {{StemUp, -10, 1}, {StemDown, 10, -1}, {StemDefault, 1, 1},
-                 {StemDefault, 0, -1}, {StemDefault, -3, -1}, {3, 3, 1}, {3, -1, -1}};
+    } cases[] = {{StemUp, -10, 1},      {StemDown, 10, -1}, {StemDefault, 1, 1}, {StemDefault, 0, -1},
+                 {StemDefault, -3, -1}, {3, 3, 1},          {3, -1, -1}};
     for (const auto& c : cases) {
         TMusicNote n;
         n.SetStemDirection(c.Stem);
@@ -415,4 +414,4 @@ TEST(NoteAttribute, NameLists)
     EXPECT_STREQ(NameListLookup(NoteLetterNames, 6), "G");
 }
 
-} // namespace
+}   // namespace

@@ -28,8 +28,8 @@ TEST(NotePitch, ClefBases)
 
 TEST(NotePitch, NormalizePitch)
 {
-    const int cases[][2] = {{-1, 11},  {-12, 12}, {-13, 11},  {-24, 12}, {-200, 4}, {0, 0},
-                            {64, 64},  {127, 127}, {128, 116}, {139, 115}, {140, 116}, {500, 116}};
+    const int cases[][2] = {{-1, 11}, {-12, 12},  {-13, 11},  {-24, 12},  {-200, 4},  {0, 0},
+                            {64, 64}, {127, 127}, {128, 116}, {139, 115}, {140, 116}, {500, 116}};
     for (const auto& c : cases)
         EXPECT_EQ(NormalizePitch(c[0]), c[1]) << c[0];
 }
@@ -42,7 +42,7 @@ struct TPitchCase {
     int Pitch;
 };
 
-class NotePitchOfPosition : public testing::TestWithParam<TPitchCase> {};
+class NotePitchOfPosition : public testing::TestWithParam<TPitchCase> { };
 
 TEST_P(NotePitchOfPosition, WithoutBarAccidentals)
 {
@@ -53,21 +53,20 @@ TEST_P(NotePitchOfPosition, WithoutBarAccidentals)
     EXPECT_EQ(n.GetPitch(State(c.Clef, c.Shift)), c.Pitch);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NotePitchOfPosition,
-    testing::Values(TPitchCase{0, 0, 0, AccNone, 71}, TPitchCase{0, 0, -4, AccNone, 77},
-                    TPitchCase{1, 0, 0, AccNone, 50}, TPitchCase{2, 0, 0, AccNone, 60},
-                    TPitchCase{3, 0, 0, AccNone, 57}, TPitchCase{0, 1, 0, AccNone, 83},
-                    TPitchCase{0, 2, 0, AccNone, 59}, TPitchCase{0, 3, 0, AccNone, 71},
-                    TPitchCase{0, 0, 6, AccNone, 60}, TPitchCase{0, 0, 1, AccNone, 69},
-                    TPitchCase{0, 0, -1, AccNone, 72}, TPitchCase{1, 0, -6, AccNone, 60},
-                    TPitchCase{0, 0, 0, AccSharp, 72}, TPitchCase{0, 0, 0, AccFlat, 70},
-                    TPitchCase{0, 0, 0, AccNatural, 71}, TPitchCase{0, 0, 0, AccDoubleSharp, 73},
-                    TPitchCase{0, 0, 0, AccDoubleFlat, 69}, TPitchCase{0, 0, 0, 6, 71},
-                    TPitchCase{0, 0, 0, 7, 71},
-                    // far outside the staff the pitch is folded into 0..127
-                    TPitchCase{0, 0, -60, AccNone, 125}, TPitchCase{0, 0, 40, AccNone, 2},
-                    TPitchCase{1, 0, 127, AccNone, 12}));
+INSTANTIATE_TEST_SUITE_P(Cases, NotePitchOfPosition,
+                         testing::Values(TPitchCase{0, 0, 0, AccNone, 71}, TPitchCase{0, 0, -4, AccNone, 77},
+                                         TPitchCase{1, 0, 0, AccNone, 50}, TPitchCase{2, 0, 0, AccNone, 60},
+                                         TPitchCase{3, 0, 0, AccNone, 57}, TPitchCase{0, 1, 0, AccNone, 83},
+                                         TPitchCase{0, 2, 0, AccNone, 59}, TPitchCase{0, 3, 0, AccNone, 71},
+                                         TPitchCase{0, 0, 6, AccNone, 60}, TPitchCase{0, 0, 1, AccNone, 69},
+                                         TPitchCase{0, 0, -1, AccNone, 72}, TPitchCase{1, 0, -6, AccNone, 60},
+                                         TPitchCase{0, 0, 0, AccSharp, 72}, TPitchCase{0, 0, 0, AccFlat, 70},
+                                         TPitchCase{0, 0, 0, AccNatural, 71}, TPitchCase{0, 0, 0, AccDoubleSharp, 73},
+                                         TPitchCase{0, 0, 0, AccDoubleFlat, 69}, TPitchCase{0, 0, 0, 6, 71},
+                                         TPitchCase{0, 0, 0, 7, 71},
+                                         // far outside the staff the pitch is folded into 0..127
+                                         TPitchCase{0, 0, -60, AccNone, 125}, TPitchCase{0, 0, 40, AccNone, 2},
+                                         TPitchCase{1, 0, 127, AccNone, 12}));
 
 TEST(NotePitch, LetterAndOctave)
 {
@@ -75,7 +74,7 @@ TEST(NotePitch, LetterAndOctave)
         int Clef, Shift, Position, Letter, Octave;
     } cases[] = {
         {0, 0, 0, B, 4}, {0, 0, 1, A, 4}, {0, 0, 2, G, 3}, {0, 0, -1, C, 4}, {0, 0, 6, C, 3},
-        {1, 0, 0, D, 2}, {2, 0, 0, C, 3}, {3, 0, 0, A, 3}, {0, 1, 0, B, 5}, {0, 2, 0, B, 3},
+        {1, 0, 0, D, 2}, {2, 0, 0, C, 3}, {3, 0, 0, A, 3}, {0, 1, 0, B, 5},  {0, 2, 0, B, 3},
     };
     for (const auto& c : cases) {
         TMusicNote n;
@@ -139,7 +138,7 @@ struct TSpellCase {
     int Accidental;
 };
 
-class NotePitchSpelling : public testing::TestWithParam<TSpellCase> {};
+class NotePitchSpelling : public testing::TestWithParam<TSpellCase> { };
 
 TEST_P(NotePitchSpelling, SpellPitch)
 {
@@ -152,23 +151,19 @@ TEST_P(NotePitchSpelling, SpellPitch)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NotePitchSpelling,
     testing::Values(TSpellCase{0, 0, 71, 0, AccNatural}, TSpellCase{0, 0, 60, 6, AccNatural},
-                    TSpellCase{0, 0, 61, 6, AccSharp},      // C sharp
-                    TSpellCase{0, -1, 61, 5, AccFlat},      // D flat
-                    TSpellCase{0, 0, 70, 1, AccSharp},      // A sharp
-                    TSpellCase{0, -1, 70, 0, AccFlat},      // B flat
-                    TSpellCase{0, -1, 68, 1, AccFlat},      // A flat, counted in the next octave
-                    TSpellCase{0, 2, 68, 2, AccSharp},      // G sharp
-                    TSpellCase{0, -5, 71, 0, AccNatural},
-                    TSpellCase{0, -6, 71, -1, AccFlat},     // C flat
-                    TSpellCase{0, -6, 64, 4, AccNatural},
-                    TSpellCase{0, -7, 64, 3, AccFlat},      // F flat
-                    TSpellCase{0, 5, 65, 3, AccNatural},
-                    TSpellCase{0, 6, 65, 4, AccSharp},      // E sharp
-                    TSpellCase{0, 6, 60, 6, AccNatural},
-                    TSpellCase{0, 7, 60, 7, AccSharp},      // B sharp
+                    TSpellCase{0, 0, 61, 6, AccSharp},   // C sharp
+                    TSpellCase{0, -1, 61, 5, AccFlat},   // D flat
+                    TSpellCase{0, 0, 70, 1, AccSharp},   // A sharp
+                    TSpellCase{0, -1, 70, 0, AccFlat},   // B flat
+                    TSpellCase{0, -1, 68, 1, AccFlat},   // A flat, counted in the next octave
+                    TSpellCase{0, 2, 68, 2, AccSharp},   // G sharp
+                    TSpellCase{0, -5, 71, 0, AccNatural}, TSpellCase{0, -6, 71, -1, AccFlat},   // C flat
+                    TSpellCase{0, -6, 64, 4, AccNatural}, TSpellCase{0, -7, 64, 3, AccFlat},    // F flat
+                    TSpellCase{0, 5, 65, 3, AccNatural}, TSpellCase{0, 6, 65, 4, AccSharp},     // E sharp
+                    TSpellCase{0, 6, 60, 6, AccNatural}, TSpellCase{0, 7, 60, 7, AccSharp},     // B sharp
                     TSpellCase{1, 0, 50, 0, AccNatural}, TSpellCase{2, 0, 60, 0, AccNatural},
                     TSpellCase{3, 0, 57, 0, AccNatural},
-                    TSpellCase{0, 0, 0, 34, AccNatural}));  // the lowest pitches spell an octave up
+                    TSpellCase{0, 0, 0, 34, AccNatural}));   // the lowest pitches spell an octave up
 
 TEST(NotePitch, SpellingGivesThePitchBack)
 {
@@ -211,7 +206,7 @@ struct TShiftCase {
     int NewAccidental;
 };
 
-class NotePitchShiftSpelling : public testing::TestWithParam<TShiftCase> {};
+class NotePitchShiftSpelling : public testing::TestWithParam<TShiftCase> { };
 
 TEST_P(NotePitchShiftSpelling, KeepsThePitch)
 {
@@ -227,19 +222,18 @@ TEST_P(NotePitchShiftSpelling, KeepsThePitch)
     EXPECT_EQ(n.GetPitch(s), pitch);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NotePitchShiftSpelling,
-    testing::Values(TShiftCase{6, AccSharp, 1, true, 5, AccFlat},         // C sharp -> D flat
-                    TShiftCase{5, AccFlat, -1, true, 6, AccSharp},        // D flat -> C sharp
-                    TShiftCase{0, AccNatural, 1, true, -1, AccFlat},      // B -> C flat
-                    TShiftCase{-1, AccNatural, -1, true, 0, AccSharp},    // C -> B sharp
-                    TShiftCase{0, AccSharp, 1, true, -1, AccNatural},     // B sharp -> C
-                    TShiftCase{3, AccNatural, -1, true, 4, AccSharp},     // F -> E sharp
-                    TShiftCase{4, AccSharp, 1, true, 3, AccNatural},      // E sharp -> F
-                    TShiftCase{2, AccDoubleSharp, 1, true, 1, AccNatural},  // G double sharp -> A
-                    TShiftCase{2, AccFlat, 1, false, 2, AccFlat},         // would need a triple flat
-                    TShiftCase{2, AccDoubleSharp, -1, false, 2, AccDoubleSharp},
-                    TShiftCase{0, AccNone, 1, false, 0, AccNone},
-                    TShiftCase{0, 6, 1, false, 0, 6}));
+INSTANTIATE_TEST_SUITE_P(Cases, NotePitchShiftSpelling,
+                         testing::Values(TShiftCase{6, AccSharp, 1, true, 5, AccFlat},            // C sharp -> D flat
+                                         TShiftCase{5, AccFlat, -1, true, 6, AccSharp},           // D flat -> C sharp
+                                         TShiftCase{0, AccNatural, 1, true, -1, AccFlat},         // B -> C flat
+                                         TShiftCase{-1, AccNatural, -1, true, 0, AccSharp},       // C -> B sharp
+                                         TShiftCase{0, AccSharp, 1, true, -1, AccNatural},        // B sharp -> C
+                                         TShiftCase{3, AccNatural, -1, true, 4, AccSharp},        // F -> E sharp
+                                         TShiftCase{4, AccSharp, 1, true, 3, AccNatural},         // E sharp -> F
+                                         TShiftCase{2, AccDoubleSharp, 1, true, 1, AccNatural},   // G double sharp -> A
+                                         TShiftCase{2, AccFlat, 1, false, 2, AccFlat},   // would need a triple flat
+                                         TShiftCase{2, AccDoubleSharp, -1, false, 2, AccDoubleSharp},
+                                         TShiftCase{0, AccNone, 1, false, 0, AccNone},
+                                         TShiftCase{0, 6, 1, false, 0, 6}));
 
-} // namespace
+}   // namespace

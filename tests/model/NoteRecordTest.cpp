@@ -107,10 +107,10 @@ void ExpectSongNote(const TSongNote& n, unsigned attributes, int v)
 // Two sets that between them hold every attribute bit, without the
 // exclusive pairs meeting.
 const unsigned AttributeSets[2] = {
-    Bit(AttrAccent) | Bit(AttrDotted) | Bit(AttrTieOut) | Bit(AttrChordMember) | Bit(AttrSlurOut)
-        | Bit(AttrTenuto) | Bit(AttrReserved11) | Bit(AttrGrace) | Bit(AttrTieDirectionSet),
-    Bit(AttrStaccato) | Bit(AttrTieIn) | Bit(AttrRestChordMember) | Bit(AttrSlurIn) | Bit(AttrReserved10)
-        | Bit(AttrDoubleDotted) | Bit(AttrSlurDirectionSet),
+    Bit(AttrAccent) | Bit(AttrDotted) | Bit(AttrTieOut) | Bit(AttrChordMember) | Bit(AttrSlurOut) | Bit(AttrTenuto) |
+        Bit(AttrReserved11) | Bit(AttrGrace) | Bit(AttrTieDirectionSet),
+    Bit(AttrStaccato) | Bit(AttrTieIn) | Bit(AttrRestChordMember) | Bit(AttrSlurIn) | Bit(AttrReserved10) |
+        Bit(AttrDoubleDotted) | Bit(AttrSlurDirectionSet),
 };
 
 TEST(NoteRecord, RestAtEveryVersion)
@@ -194,8 +194,8 @@ TEST(NoteRecord, Version4SpacingBitsIgnored)
     Put(b, 0x0FF2);   // quarter, spacing bits all set
     Put(b, 0);
     Put(b, 0);
-    Put(b, 0);        // P
-    Put(b, 0);        // ignored
+    Put(b, 0);   // P
+    Put(b, 0);   // ignored
     auto note = FromBytes<TMusicNote>(b, 4);
     EXPECT_EQ(note->GetDuration(), DurQuarter);
     EXPECT_EQ(note->GetAccidentalSpacing(), 0);
@@ -212,7 +212,7 @@ struct TFlagCase {
     unsigned Expected;
 };
 
-class NoteRecordFlags : public testing::TestWithParam<TFlagCase> {};
+class NoteRecordFlags : public testing::TestWithParam<TFlagCase> { };
 
 TEST_P(NoteRecordFlags, FlagWordReadsAsAttributes)
 {
@@ -230,34 +230,29 @@ TEST_P(NoteRecordFlags, FlagWordReadsAsAttributes)
     EXPECT_EQ(rest->GetAttributes(), c.Expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NoteRecordFlags,
-    testing::Values(
-        // the later bit of an exclusive pair wins
-        TFlagCase{Bit(0) | Bit(2), 16, Bit(AttrDotted)},
-        TFlagCase{Bit(1) | Bit(10), 16, Bit(AttrTenuto)},
-        TFlagCase{Bit(11) | Bit(12), 16, Bit(AttrReserved11)},
-        // bits the version does not know
-        TFlagCase{Bit(0) | Bit(10) | Bit(11) | Bit(12), 4, 0},
-        TFlagCase{Bit(7) | Bit(8) | Bit(9), 3, 0},
-        TFlagCase{Bit(13), 6, 0},
-        TFlagCase{Bit(13), 7, Bit(AttrGrace)},
-        TFlagCase{Bit(14) | Bit(15), 9, 0},
-        TFlagCase{Bit(14) | Bit(15), 10, Bit(AttrTieDirectionSet) | Bit(AttrSlurDirectionSet)},
-        // the record order differs from the attribute order
-        TFlagCase{Bit(3), 0, Bit(AttrTieIn)},
-        TFlagCase{Bit(4), 0, Bit(AttrTieOut)},
-        TFlagCase{Bit(5), 0, Bit(AttrAccent)},
-        TFlagCase{Bit(6), 0, Bit(AttrChordMember)},
-        TFlagCase{Bit(7), 4, Bit(AttrRestChordMember)},
-        TFlagCase{Bit(8) | Bit(9), 4, Bit(AttrSlurOut) | Bit(AttrSlurIn)}));
+INSTANTIATE_TEST_SUITE_P(Cases, NoteRecordFlags,
+                         testing::Values(
+                             // the later bit of an exclusive pair wins
+                             TFlagCase{Bit(0) | Bit(2), 16, Bit(AttrDotted)},
+                             TFlagCase{Bit(1) | Bit(10), 16, Bit(AttrTenuto)},
+                             TFlagCase{Bit(11) | Bit(12), 16, Bit(AttrReserved11)},
+                             // bits the version does not know
+                             TFlagCase{Bit(0) | Bit(10) | Bit(11) | Bit(12), 4, 0},
+                             TFlagCase{Bit(7) | Bit(8) | Bit(9), 3, 0}, TFlagCase{Bit(13), 6, 0},
+                             TFlagCase{Bit(13), 7, Bit(AttrGrace)}, TFlagCase{Bit(14) | Bit(15), 9, 0},
+                             TFlagCase{Bit(14) | Bit(15), 10, Bit(AttrTieDirectionSet) | Bit(AttrSlurDirectionSet)},
+                             // the record order differs from the attribute order
+                             TFlagCase{Bit(3), 0, Bit(AttrTieIn)}, TFlagCase{Bit(4), 0, Bit(AttrTieOut)},
+                             TFlagCase{Bit(5), 0, Bit(AttrAccent)}, TFlagCase{Bit(6), 0, Bit(AttrChordMember)},
+                             TFlagCase{Bit(7), 4, Bit(AttrRestChordMember)},
+                             TFlagCase{Bit(8) | Bit(9), 4, Bit(AttrSlurOut) | Bit(AttrSlurIn)}));
 
 struct TSlurStateCase {
     unsigned State;
     unsigned Expected;
 };
 
-class NoteRecordOldSlur : public testing::TestWithParam<TSlurStateCase> {};
+class NoteRecordOldSlur : public testing::TestWithParam<TSlurStateCase> { };
 
 TEST_P(NoteRecordOldSlur, Version3SlurState)
 {
@@ -328,7 +323,7 @@ TEST(NoteRecord, Version4AccidentalAndTieBits)
 TEST(NoteRecord, Version16NoteFlagsAndIgnoredWord)
 {
     std::vector<uint8_t> b;
-    b.push_back(0xFF);  // header: visibility 3, colour 3
+    b.push_back(0xFF);   // header: visibility 3, colour 3
     Put(b, DurHalf);
     Put(b, 0);
     Put(b, 0);
@@ -392,4 +387,4 @@ TEST(NoteRecord, WriterRefusesOtherItems)
     EXPECT_EQ(s.Size(), 0u);
 }
 
-} // namespace
+}   // namespace

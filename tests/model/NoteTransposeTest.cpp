@@ -66,7 +66,7 @@ struct TTransposeCase {
     int NewPosition, NewAccidental;
 };
 
-class NoteTransposeNote : public testing::TestWithParam<TTransposeCase> {};
+class NoteTransposeNote : public testing::TestWithParam<TTransposeCase> { };
 
 TEST_P(NoteTransposeNote, MovesByStepsOrRespells)
 {
@@ -89,16 +89,16 @@ TEST_P(NoteTransposeNote, MovesByStepsOrRespells)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoteTransposeNote,
-    testing::Values(TTransposeCase{0, false, 0, AccNone, 2, -1, true, -1, AccSharp},      // B -> C sharp
-                    TTransposeCase{0, false, 0, AccNone, 1, -1, true, -1, AccNatural},    // B -> C
+    testing::Values(TTransposeCase{0, false, 0, AccNone, 2, -1, true, -1, AccSharp},     // B -> C sharp
+                    TTransposeCase{0, false, 0, AccNone, 1, -1, true, -1, AccNatural},   // B -> C
                     TTransposeCase{0, false, 0, AccNone, 0, 0, true, 0, AccNatural},
                     TTransposeCase{0, false, 0, AccNone, 5, -1, false, -3, AccNatural},   // E spelled anew
                     TTransposeCase{1, false, 0, AccNone, 5, -1, false, -3, AccNatural},   // under an octave up
                     TTransposeCase{2, false, 0, AccNone, 5, -1, false, -3, AccNatural},
-                    TTransposeCase{0, false, 1, AccNone, 4, 1, false, -1, AccSharp},      // C sharp in a sharp key
-                    TTransposeCase{0, true, 1, AccNatural, 4, 1, false, -2, AccFlat},     // D flat in a flat key
+                    TTransposeCase{0, false, 1, AccNone, 4, 1, false, -1, AccSharp},    // C sharp in a sharp key
+                    TTransposeCase{0, true, 1, AccNatural, 4, 1, false, -2, AccFlat},   // D flat in a flat key
                     TTransposeCase{0, false, 0, AccNone, -12, 7, true, 7, AccNatural},
-                    TTransposeCase{0, false, 0, AccNone, 100, 0, false, -30, AccSharp}));  // folded
+                    TTransposeCase{0, false, 0, AccNone, 100, 0, false, -30, AccSharp}));   // folded
 
 TEST(NoteTranspose, ChordExactMovesEveryMember)
 {
@@ -216,9 +216,8 @@ TEST(NoteTranspose, ResolveAccidentalOfANote)
         bool Explicit;
         int Result;
     } cases[] = {
-        {-4, AccNone, true, AccSharp},      {0, AccNone, true, AccNatural},
-        {-4, AccFlat, true, AccFlat},       {-4, AccSharp, false, AccNone},
-        {-4, AccNatural, false, AccNatural}, {0, AccNatural, false, AccNone},
+        {-4, AccNone, true, AccSharp},  {0, AccNone, true, AccNatural},      {-4, AccFlat, true, AccFlat},
+        {-4, AccSharp, false, AccNone}, {-4, AccNatural, false, AccNatural}, {0, AccNatural, false, AccNone},
         {0, AccSharp, false, AccSharp},
     };
     for (const auto& c : cases) {
@@ -262,4 +261,4 @@ TEST(NoteTranspose, ResolveAccidentalOfAChordKeepsDifferingLetters)
     EXPECT_EQ(rc.GetChordPart()->GetAccidental(), AccSharp);
 }
 
-} // namespace
+}   // namespace

@@ -62,24 +62,24 @@ TEST(SimpleNtnIdx, WithoutStaffNothingMoves)
 TEST(SimpleNtnIdx, TypedViewsMatchOnlyTheirKind)
 {
     TStaffBuilder b;
-    b.clef(ClefAlto);                                         // 1
-    b.key(1);                                                 // 2
-    b.time(3, 2);                                             // 3
-    b.ending(0x01);                                           // 4
-    b.tempo(90);                                              // 5
-    b.tempoVariance(VarianceFermata);                         // 6
-    b.tempoVariance(VarianceRubato);                          // 7
-    b.dynamic(3);                                             // 8
-    b.dynamicVariance(VarianceCrescendo);                     // 9
-    b.flow(FlowSegno);                                        // 10
-    b.add(new TGenericControl);                               // 11
-    b.add(new TSustainPedal);                                 // 12
-    b.rest();                                                 // 13
-    auto* rc = b.add(new TRestChord);                         // 14
+    b.clef(ClefAlto);                       // 1
+    b.key(1);                               // 2
+    b.time(3, 2);                           // 3
+    b.ending(0x01);                         // 4
+    b.tempo(90);                            // 5
+    b.tempoVariance(VarianceFermata);       // 6
+    b.tempoVariance(VarianceRubato);        // 7
+    b.dynamic(3);                           // 8
+    b.dynamicVariance(VarianceCrescendo);   // 9
+    b.flow(FlowSegno);                      // 10
+    b.add(new TGenericControl);             // 11
+    b.add(new TSustainPedal);               // 12
+    b.rest();                               // 13
+    auto* rc = b.add(new TRestChord);       // 14
     rc->SetChordPart(MakeNote(2));
-    b.note(0);                                                // 15
-    b.chord({0, 2});                                          // 16
-    b.add(new TRestChord);                                    // 17
+    b.note(0);               // 15
+    b.chord({0, 2});         // 16
+    b.add(new TRestChord);   // 17
 
     using View = std::function<bool(const TSimpleNtnIdx&)>;
     const std::vector<std::pair<const char*, View>> views = {
@@ -102,12 +102,25 @@ TEST(SimpleNtnIdx, TypedViewsMatchOnlyTheirKind)
         {"pitched", [](auto& i) { return i.AsPitched() != nullptr; }},
     };
     // Views that match, index by index.
-    const std::vector<std::vector<std::string>> expected = {
-        {"bar"}, {"clef"}, {"key"}, {"time"}, {"ending"}, {"tempo"}, {}, {"tempoVariance"},
-        {"dynamic"}, {"dynamicVariance"}, {"flow"}, {"control"}, {"pedal"},
-        {"rest", "songNote"}, {"restChord", "songNote", "pitched"},
-        {"note", "songNote", "pitched"}, {"note", "songNote", "pitched"},
-        {"restChord", "songNote"}, {"bar"}};
+    const std::vector<std::vector<std::string>> expected = {{"bar"},
+                                                            {"clef"},
+                                                            {"key"},
+                                                            {"time"},
+                                                            {"ending"},
+                                                            {"tempo"},
+                                                            {},
+                                                            {"tempoVariance"},
+                                                            {"dynamic"},
+                                                            {"dynamicVariance"},
+                                                            {"flow"},
+                                                            {"control"},
+                                                            {"pedal"},
+                                                            {"rest", "songNote"},
+                                                            {"restChord", "songNote", "pitched"},
+                                                            {"note", "songNote", "pitched"},
+                                                            {"note", "songNote", "pitched"},
+                                                            {"restChord", "songNote"},
+                                                            {"bar"}};
     TSimpleNtnIdx idx(b.get());
     ASSERT_EQ(int(expected.size()), b.staff().ItemCount());
     for (int i = 0; i < b.staff().ItemCount(); ++i) {
@@ -126,16 +139,16 @@ TEST(SimpleNtnIdx, TypedViewsMatchOnlyTheirKind)
 TStaffBuilder CountingStaff()
 {
     TStaffBuilder b;
-    b.note(0, DurHalf);                          // 1: 0
-    b.note(1, DurQuarter, Bit(AttrTieOut));      // 2: 384
-    b.bar();                                     // 3: 576
-    b.note(1);                                   // 4: 576 tied in
-    b.rest(DurEighth);                           // 5: 768
-    b.bar();                                     // 6: 864, empty bar follows
-    b.bar();                                     // 7: 864
-    b.note(0, DurEighth, Bit(AttrGrace));        // 8: 864
-    b.note(3, DurEighth);                        // 9: 864
-    AuditStaff(b.get());                         // 10: 960 closing bar line
+    b.note(0, DurHalf);                       // 1: 0
+    b.note(1, DurQuarter, Bit(AttrTieOut));   // 2: 384
+    b.bar();                                  // 3: 576
+    b.note(1);                                // 4: 576 tied in
+    b.rest(DurEighth);                        // 5: 768
+    b.bar();                                  // 6: 864, empty bar follows
+    b.bar();                                  // 7: 864
+    b.note(0, DurEighth, Bit(AttrGrace));     // 8: 864
+    b.note(3, DurEighth);                     // 9: 864
+    AuditStaff(b.get());                      // 10: 960 closing bar line
     return b;
 }
 
@@ -145,9 +158,9 @@ struct TCounts {
     int Syllables;
 };
 
-const std::vector<TCounts> CountingExpect = {
-    {0, 0, 0},   {0, 1, 0},   {384, 1, 1}, {576, 1, 2}, {576, 2, 2}, {768, 2, 2},
-    {864, 2, 2}, {864, 2, 2}, {864, 3, 2}, {864, 3, 2}, {960, 3, 3}};
+const std::vector<TCounts> CountingExpect = {{0, 0, 0},   {0, 1, 0},   {384, 1, 1}, {576, 1, 2},
+                                             {576, 2, 2}, {768, 2, 2}, {864, 2, 2}, {864, 2, 2},
+                                             {864, 3, 2}, {864, 3, 2}, {960, 3, 3}};
 
 TEST(RelNtnIdx, CountersForwardAndBackward)
 {
@@ -179,7 +192,7 @@ struct TTimeCase {
     int Time;
 };
 
-class RelNtnIdxGoToTime : public testing::TestWithParam<TTimeCase> {};
+class RelNtnIdxGoToTime : public testing::TestWithParam<TTimeCase> { };
 
 TEST_P(RelNtnIdxGoToTime, FirstItemAtOrAfter)
 {
@@ -196,24 +209,23 @@ TEST_P(RelNtnIdxGoToTime, FirstItemAtOrAfter)
 
 INSTANTIATE_TEST_SUITE_P(Table, RelNtnIdxGoToTime,
                          testing::Values(TTimeCase{-5, 0, 0}, TTimeCase{0, 0, 0}, TTimeCase{1, 2, 384},
-                                         TTimeCase{384, 2, 384}, TTimeCase{576, 3, 576},
-                                         TTimeCase{800, 6, 864}, TTimeCase{864, 6, 864},
-                                         TTimeCase{960, 10, 960}, TTimeCase{5000, 10, 960}));
+                                         TTimeCase{384, 2, 384}, TTimeCase{576, 3, 576}, TTimeCase{800, 6, 864},
+                                         TTimeCase{864, 6, 864}, TTimeCase{960, 10, 960}, TTimeCase{5000, 10, 960}));
 
 // ---- neighbourhood cursor ----
 
 TEST(NeighborhoodNtnIdx, RecentItemsForwardAndBack)
 {
     TStaffBuilder b;
-    b.time(3, 3);                                    // 1
-    b.tempo(100);                                    // 2
-    b.tempoVariance(VarianceAccelerando);            // 3
-    b.rest();                                        // 4
-    b.note(0);                                       // 5
-    b.bar();                                         // 6
-    b.tempoVariance(VarianceFermata);                // 7
-    b.note(0);                                       // 8
-    b.tempo(110);                                    // 9
+    b.time(3, 3);                           // 1
+    b.tempo(100);                           // 2
+    b.tempoVariance(VarianceAccelerando);   // 3
+    b.rest();                               // 4
+    b.note(0);                              // 5
+    b.bar();                                // 6
+    b.tempoVariance(VarianceFermata);       // 7
+    b.note(0);                              // 8
+    b.tempo(110);                           // 9
     TNeighborhoodNtnIdx idx(b.get());
     idx.GoTo(9);
     EXPECT_EQ(idx.Recent(NearTimeSig), 1);
@@ -232,7 +244,7 @@ TEST(NeighborhoodNtnIdx, RecentItemsForwardAndBack)
     idx.Prev();   // onto the note at 8
     EXPECT_EQ(idx.LastSongNote(), 5);
     EXPECT_EQ(idx.PrevSongNote(), 4);
-    idx.GoTo(6);  // onto the bar line
+    idx.GoTo(6);   // onto the bar line
     EXPECT_EQ(idx.Recent(NearBarLine), 0);
     EXPECT_EQ(idx.LastSongNote(), 5);
     idx.GoTo(4);
@@ -312,7 +324,7 @@ struct TTieTargetCase {
     int Index;   // where the cursor stops
 };
 
-class SeekTieTarget : public testing::TestWithParam<TTieTargetCase> {};
+class SeekTieTarget : public testing::TestWithParam<TTieTargetCase> { };
 
 TEST_P(SeekTieTarget, StopsWhereTheTieEnds)
 {
@@ -330,17 +342,21 @@ TEST_P(SeekTieTarget, StopsWhereTheTieEnds)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SeekTieTarget,
-    testing::Values(
-        TTieTargetCase{"PlainBar", [](auto& b) { b.bar(); }, TieTargetFound, 4},
-        TTieTargetCase{"Clef", [](auto& b) { b.clef(ClefBass); }, TieTargetClef, 3},
-        TTieTargetCase{"LocalRepeatClose", [](auto& b) { b.bar(BarLocalRepeatClose, 2); }, TieTargetNone, 3},
-        TTieTargetCase{"MasterRepeatClose", [](auto& b) { b.bar(BarMasterRepeatClose); }, TieTargetNone, 3},
-        TTieTargetCase{"SecondEnding", [](auto& b) { b.ending(0x02); }, TieTargetNone, 3},
-        TTieTargetCase{"FirstEnding", [](auto& b) { b.ending(0x03); }, TieTargetFound, 4},
-        TTieTargetCase{"Coda", [](auto& b) { b.flow(FlowCoda); }, TieTargetNone, 2},
-        TTieTargetCase{"DCalCoda", [](auto& b) { b.flow(FlowDCalCoda); }, TieTargetNone, 4},
-        TTieTargetCase{"Segno", [](auto& b) { b.flow(FlowSegno); }, TieTargetFound, 4},
-        TTieTargetCase{"ChordHoldsIt", [](auto& b) { b.chord({6, 3}); }, TieTargetFound, 3}),
+    testing::Values(TTieTargetCase{"PlainBar", [](auto& b) { b.bar(); }, TieTargetFound, 4},
+                    TTieTargetCase{"Clef", [](auto& b) { b.clef(ClefBass); }, TieTargetClef, 3},
+                    TTieTargetCase{"LocalRepeatClose", [](auto& b) { b.bar(BarLocalRepeatClose, 2); }, TieTargetNone,
+                                   3},
+                    TTieTargetCase{"MasterRepeatClose", [](auto& b) { b.bar(BarMasterRepeatClose); }, TieTargetNone, 3},
+                    TTieTargetCase{"SecondEnding", [](auto& b) { b.ending(0x02); }, TieTargetNone, 3},
+                    TTieTargetCase{"FirstEnding", [](auto& b) { b.ending(0x03); }, TieTargetFound, 4},
+                    TTieTargetCase{"Coda", [](auto& b) { b.flow(FlowCoda); }, TieTargetNone, 2},
+                    TTieTargetCase{"DCalCoda", [](auto& b) { b.flow(FlowDCalCoda); }, TieTargetNone, 4},
+                    TTieTargetCase{"Segno", [](auto& b) { b.flow(FlowSegno); }, TieTargetFound, 4},
+                    TTieTargetCase{"ChordHoldsIt",
+                                   [](auto& b) {
+                                       b.chord({6, 3});
+                                   },
+                                   TieTargetFound, 3}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SeekTieTargetTest, RunsOffTheStaff)
@@ -360,13 +376,13 @@ TEST(SeekTieTargetTest, RunsOffTheStaff)
 TEST(SeekSlurEndTest, ForwardCrossesABarLineBackwardDoesNot)
 {
     TStaffBuilder b;
-    b.note(0);                                                    // 1
-    b.note(0, DurQuarter, Bit(AttrSlurOut));                      // 2
-    b.bar();                                                      // 3
-    b.note(0, DurQuarter, Bit(AttrSlurIn) | Bit(AttrSlurOut));    // 4
-    b.dynamic(4);                                                 // 5
-    b.note(0, DurQuarter, Bit(AttrSlurIn));                       // 6
-    b.note(0);                                                    // 7
+    b.note(0);                                                   // 1
+    b.note(0, DurQuarter, Bit(AttrSlurOut));                     // 2
+    b.bar();                                                     // 3
+    b.note(0, DurQuarter, Bit(AttrSlurIn) | Bit(AttrSlurOut));   // 4
+    b.dynamic(4);                                                // 5
+    b.note(0, DurQuarter, Bit(AttrSlurIn));                      // 6
+    b.note(0);                                                   // 7
     TSimpleNtnIdx idx(b.get());
     idx.GoTo(2);
     EXPECT_TRUE(idx.SeekSlurEnd(1));
@@ -378,9 +394,9 @@ TEST(SeekSlurEndTest, ForwardCrossesABarLineBackwardDoesNot)
 TEST(SeekSlurEndTest, BackwardFindsTheStart)
 {
     TStaffBuilder b;
-    b.note(0, DurQuarter, Bit(AttrSlurOut));                      // 1
-    b.note(0, DurQuarter, Bit(AttrSlurIn) | Bit(AttrSlurOut));    // 2
-    b.note(0, DurQuarter, Bit(AttrSlurIn));                       // 3
+    b.note(0, DurQuarter, Bit(AttrSlurOut));                     // 1
+    b.note(0, DurQuarter, Bit(AttrSlurIn) | Bit(AttrSlurOut));   // 2
+    b.note(0, DurQuarter, Bit(AttrSlurIn));                      // 3
     TSimpleNtnIdx idx(b.get());
     idx.GoTo(3);
     EXPECT_TRUE(idx.SeekSlurEnd(-1));
@@ -404,10 +420,10 @@ TEST(SeekSlurEndTest, StopsAtALaterEnding)
 TEST(SeekTest, SeekTypeSongNoteGrace)
 {
     TStaffBuilder b;
-    b.key(1);                                       // 1
-    b.note(0, DurEighth, Bit(AttrGrace));           // 2
-    b.tempo(80);                                    // 3
-    b.rest();                                       // 4
+    b.key(1);                               // 1
+    b.note(0, DurEighth, Bit(AttrGrace));   // 2
+    b.tempo(80);                            // 3
+    b.rest();                               // 4
     TSimpleNtnIdx idx(b.get());
     EXPECT_TRUE(idx.SeekType(ItemTempo, 1));
     EXPECT_EQ(idx.GetIndex(), 3);
@@ -431,7 +447,7 @@ struct TContinueCase {
     bool GraceBeam;
 };
 
-class GroupCanContinue : public testing::TestWithParam<TContinueCase> {};
+class GroupCanContinue : public testing::TestWithParam<TContinueCase> { };
 
 TEST_P(GroupCanContinue, ByItemKind)
 {
@@ -466,13 +482,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GroupWalk, WalkAndSeekMembers)
 {
     TStaffBuilder b;
-    b.note(0);                                              // 1
-    b.beamed(0, GroupFirst);                                // 2
-    b.beamed(0, GroupFirst, DurEighth, Bit(AttrGrace));     // 3
-    b.beamed(0, GroupEnd, DurEighth, Bit(AttrGrace));       // 4
-    b.beamed(0, GroupMiddle);                               // 5
-    b.beamed(0, GroupEnd);                                  // 6
-    b.triplet(0, GroupFirst);                               // 7
+    b.note(0);                                            // 1
+    b.beamed(0, GroupFirst);                              // 2
+    b.beamed(0, GroupFirst, DurEighth, Bit(AttrGrace));   // 3
+    b.beamed(0, GroupEnd, DurEighth, Bit(AttrGrace));     // 4
+    b.beamed(0, GroupMiddle);                             // 5
+    b.beamed(0, GroupEnd);                                // 6
+    b.triplet(0, GroupFirst);                             // 7
     TSimpleNtnIdx idx(b.get());
     idx.GoTo(5);
     EXPECT_TRUE(idx.InGroup());
@@ -510,14 +526,14 @@ TChordData* SplitChord(TStaffBuilder& b, int upperDuration, int lowerDuration)
 TEST(GetVoiceSign, LongerLowerVoiceCoversTheFollowingNotes)
 {
     TStaffBuilder b;
-    b.note(0);                                   // 1: before the chord
-    b.bar();                                     // 2
+    b.note(0);                                            // 1: before the chord
+    b.bar();                                              // 2
     TChordData* c = SplitChord(b, DurQuarter, DurHalf);   // 3
     ASSERT_TRUE(c->HasMixedDurations());
-    b.note(-1);                                  // 4: under the half note
-    b.note(-1);                                  // 5: after it
-    b.bar();                                     // 6
-    b.note(-1);                                  // 7
+    b.note(-1);   // 4: under the half note
+    b.note(-1);   // 5: after it
+    b.bar();      // 6
+    b.note(-1);   // 7
     TSimpleNtnIdx idx(b.get());
     const int sign = c->GetStemSign();
     const std::vector<std::pair<int, int>> expect = {{1, 0}, {3, sign}, {4, sign}, {5, 0}, {7, 0}};
@@ -530,11 +546,11 @@ TEST(GetVoiceSign, LongerLowerVoiceCoversTheFollowingNotes)
 TEST(GetVoiceSign, RestChordDecidesLikeASplitChord)
 {
     TStaffBuilder b;
-    auto* rc = b.add(new TRestChord);            // 1: a quarter rest with a half note
+    auto* rc = b.add(new TRestChord);   // 1: a quarter rest with a half note
     rc->SetStemDirection(StemDown);
     rc->SetChordPart(MakeNote(-3, DurHalf, 0, StemUp));
-    b.note(2);                                   // 2
-    b.note(2);                                   // 3
+    b.note(2);   // 2
+    b.note(2);   // 3
     TSimpleNtnIdx idx(b.get());
     idx.GoTo(2);
     EXPECT_EQ(idx.GetVoiceSign(), -1);
@@ -545,10 +561,10 @@ TEST(GetVoiceSign, RestChordDecidesLikeASplitChord)
 TEST(GetVoiceSign, BeamGroupTakesItsSplitMember)
 {
     TStaffBuilder b;
-    b.beamed(0, GroupFirst);                     // 1
+    b.beamed(0, GroupFirst);                               // 1
     TChordData* c = SplitChord(b, DurEighth, DurEighth);   // 2
     c->SetBeamState(GroupMiddle);
-    b.beamed(0, GroupEnd);                       // 3
+    b.beamed(0, GroupEnd);   // 3
     TSimpleNtnIdx idx(b.get());
     for (int i : {1, 2, 3}) {
         idx.GoTo(i);
@@ -561,18 +577,18 @@ TEST(GetVoiceSign, BeamGroupTakesItsSplitMember)
 TEST(TransposeNtnIdx, KeyThenExplicitNote)
 {
     TStaffBuilder b;
-    TKeyData* key = b.key(2);                               // D major
-    TMusicNote* note = b.note(0);                           // B natural
+    TKeyData* key = b.key(2);       // D major
+    TMusicNote* note = b.note(0);   // B natural
     note->SetAccidental(AccNatural);
     TTransposeNtnIdx idx(b.get(), 1, 0);
-    EXPECT_EQ(idx.GetShift(), -1);                          // C to D flat: one letter up
+    EXPECT_EQ(idx.GetShift(), -1);   // C to D flat: one letter up
     idx.GoTo(1);
     idx.ApplyHere();
-    EXPECT_EQ(key->GetSignedKey(), -3);                     // E flat major
+    EXPECT_EQ(key->GetSignedKey(), -3);   // E flat major
     EXPECT_EQ(idx.GetShift(), -1);
     idx.Next();
     idx.ApplyHere();
-    EXPECT_EQ(note->GetNotePosition(), -1);                 // C
+    EXPECT_EQ(note->GetNotePosition(), -1);   // C
     EXPECT_EQ(note->GetAccidental(), AccNatural);
     EXPECT_EQ(note->GetPitch(idx.GetState()), 72);
 }
@@ -588,11 +604,11 @@ TEST(TransposeNtnIdx, ShiftReturnsAtTheSecondEnding)
     EXPECT_EQ(idx.GetShift(), 0);   // C to C sharp
     idx.GoTo(2);
     idx.ApplyHere();
-    EXPECT_EQ(idx.GetShift(), -1);  // D to E flat
+    EXPECT_EQ(idx.GetShift(), -1);   // D to E flat
     idx.GoTo(4);
     EXPECT_EQ(idx.GetShift(), 0);
-    idx.GoTo(1);                    // replays from the start
+    idx.GoTo(1);   // replays from the start
     EXPECT_EQ(idx.GetShift(), 0);
 }
 
-} // namespace
+}   // namespace

@@ -15,7 +15,7 @@ struct TExtentCase {
     int Position, Top, Bottom;
 };
 
-class RestNoteExtent : public testing::TestWithParam<TExtentCase> {};
+class RestNoteExtent : public testing::TestWithParam<TExtentCase> { };
 
 TEST_P(RestNoteExtent, ByDuration)
 {
@@ -36,15 +36,16 @@ TEST_P(RestNoteExtent, ByDuration)
     EXPECT_EQ(rc.GetBottomPosition(), c.Bottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RestNoteExtent,
-    testing::Values(TExtentCase{DurWhole, 0, -1, -3, 0}, TExtentCase{DurHalf, 0, 0, -2, 1},
-                    TExtentCase{DurQuarter, 0, 0, -4, 4}, TExtentCase{DurEighth, 0, 0, -3, 3},
-                    TExtentCase{DurSixteenth, 0, 0, -3, 5}, TExtentCase{DurThirtysecond, 0, 0, -5, 5},
-                    TExtentCase{DurSixtyfourth, 0, 0, -5, 7}, TExtentCase{7, 0, 0, -1, 1},
-                    TExtentCase{15, 0, 0, -1, 1}, TExtentCase{DurWhole, 4, 3, 1, 4},
-                    TExtentCase{DurQuarter, -6, -6, -10, -2}, TExtentCase{DurHalf, -2048, -2048, -2050, -2047},
-                    TExtentCase{DurSixtyfourth, 2047, 2047, 2042, 2054}));
+INSTANTIATE_TEST_SUITE_P(Cases, RestNoteExtent,
+                         testing::Values(TExtentCase{DurWhole, 0, -1, -3, 0}, TExtentCase{DurHalf, 0, 0, -2, 1},
+                                         TExtentCase{DurQuarter, 0, 0, -4, 4}, TExtentCase{DurEighth, 0, 0, -3, 3},
+                                         TExtentCase{DurSixteenth, 0, 0, -3, 5},
+                                         TExtentCase{DurThirtysecond, 0, 0, -5, 5},
+                                         TExtentCase{DurSixtyfourth, 0, 0, -5, 7}, TExtentCase{7, 0, 0, -1, 1},
+                                         TExtentCase{15, 0, 0, -1, 1}, TExtentCase{DurWhole, 4, 3, 1, 4},
+                                         TExtentCase{DurQuarter, -6, -6, -10, -2},
+                                         TExtentCase{DurHalf, -2048, -2048, -2050, -2047},
+                                         TExtentCase{DurSixtyfourth, 2047, 2047, 2042, 2054}));
 
 TEST(RestNote, SetPositionIsIgnored)
 {
@@ -65,7 +66,7 @@ TEST(RestNote, BarDuration)
     EXPECT_EQ(rest.GetPlayDuration(), 576);
     rest.SetBarDuration(6, 3);   // 6/8
     EXPECT_EQ(rest.GetPlayDuration(), 576);
-    rest.SetBarDuration(31, 0);  // the largest bar of 31 wholes still fits
+    rest.SetBarDuration(31, 0);   // the largest bar of 31 wholes still fits
     EXPECT_EQ(rest.GetPlayDuration(), 31 * 768);
     rest.SetBarDuration(0, 2);   // an empty bar: the flag decides, not the count
     EXPECT_TRUE(rest.HasBarDuration());
@@ -190,4 +191,4 @@ TEST(RestNote, RestChordReplacesItsChordPart)
     EXPECT_FALSE(rc.HasNotes());
 }
 
-} // namespace
+}   // namespace

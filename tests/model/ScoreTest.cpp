@@ -50,8 +50,7 @@ TEST(ScoreTest, Defaults)
     EXPECT_EQ(score.Fonts->FontOf(FontStaffItalic).PointSize, 10);
     EXPECT_STREQ(score.Title, "");
     EXPECT_STREQ(score.Author, "Quavermark Reveride");
-    EXPECT_EQ(std::string(score.Copyright1),
-              "Copyright (c) " + std::to_string(CurrentYear()) + " Quavermark Software");
+    EXPECT_EQ(std::string(score.Copyright1), "Copyright (c) " + std::to_string(CurrentYear()) + " Quavermark Software");
     EXPECT_STREQ(score.Copyright2, "All Rights Reserved.");
     EXPECT_STREQ(score.Comments, "");
     EXPECT_EQ(score.MeasureNumberStyle, 0);
@@ -297,7 +296,7 @@ TEST(ScoreTest, ShowGroup)
 // An item that records the order in which staves are destroyed.
 class TMarker : public TNotatedItem {
 public:
-    TMarker(int tag, std::vector<int>& log) : Tag(tag), Log(log) {}
+    TMarker(int tag, std::vector<int>& log) : Tag(tag), Log(log) { }
     ~TMarker() override { Log.push_back(Tag); }
     int GetItemType() const override { return ItemText; }
     int Tag;
@@ -331,4 +330,4 @@ TEST(ScoreTest, MoreStavesThanShownBits)
     EXPECT_EQ(score.StaffCount(), 300);
 }
 
-} // namespace
+}   // namespace

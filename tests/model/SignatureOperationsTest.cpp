@@ -49,10 +49,8 @@ TEST(SignatureItems, TypeCodesPositionsAndVisibility)
         const TNotatedItem* Item;
         int Type, Position, Top, Bottom, DefaultVisibility;
     } const cases[] = {
-        {&clef, ItemClef, 0, -6, 6, VisAlways},
-        {&key, ItemKey, 0, -6, 6, VisAlways},
-        {&sig, ItemTimeSig, 0, -4, 4, VisAlways},
-        {&bar, ItemBarLine, 0, -4, 4, VisAlways},
+        {&clef, ItemClef, 0, -6, 6, VisAlways},          {&key, ItemKey, 0, -6, 6, VisAlways},
+        {&sig, ItemTimeSig, 0, -4, 4, VisAlways},        {&bar, ItemBarLine, 0, -4, 4, VisAlways},
         {&ending, ItemEnding, -10, 0, 0, VisOnTopStaff},
     };
     for (const auto& c : cases) {
@@ -84,7 +82,7 @@ struct TBarTicksCase {
 TEST(SignatureItems, BarLengthAndBeatValue)
 {
     const TBarTicksCase cases[] = {
-        {4, 2, 4, 768}, {3, 3, 8, 288}, {6, 3, 8, 576}, {2, 1, 2, 768},
+        {4, 2, 4, 768},  {3, 3, 8, 288}, {6, 3, 8, 576},  {2, 1, 2, 768},
         {7, 4, 16, 336}, {1, 0, 1, 768}, {5, 5, 32, 120}, {0, 2, 4, 0},
     };
     for (const TBarTicksCase& c : cases) {
@@ -134,7 +132,7 @@ TEST(SignatureItems, SetKindRepeatCount)
 {
     const TKindCase cases[] = {
         {BarLocalRepeatClose, 0, 2}, {BarLocalRepeatClose, 1, 2}, {BarLocalRepeatClose, 4, 4},
-        {BarLocalRepeatOpen, 9, 1}, {BarSingle, 3, 1}, {BarMasterRepeatClose, 5, 1},
+        {BarLocalRepeatOpen, 9, 1},  {BarSingle, 3, 1},           {BarMasterRepeatClose, 5, 1},
     };
     for (const TKindCase& c : cases) {
         TBarLineData bar;
@@ -254,4 +252,4 @@ TEST(SignatureItems, CopyAttributesCopiesTheHeader)
     EXPECT_EQ(target.ResolvedVisibility(), VisNever);
 }
 
-}  // namespace
+}   // namespace

@@ -152,11 +152,11 @@ TEST(SignatureRecord, ClefValueRules)
 {
     const TClefCase cases[] = {
         {{3, 0, 0, 0}, 4, ClefTenor, 0},
-        {{4, 0, 0, 0}, 4, ClefTreble, 0},          // clef out of range
+        {{4, 0, 0, 0}, 4, ClefTreble, 0},   // clef out of range
         {{0xFF, 0xFF, 0, 0}, 4, ClefTreble, 0},
-        {{1, 0, 0x02, 0x12}, 4, ClefBass, 2},      // octave shift is the low byte
-        {{1, 0, 0x07, 0x01}, 4, ClefBass, 7},      // taken as read
-        {{1, 0}, 3, ClefBass, 0},                  // no octave word before version 4
+        {{1, 0, 0x02, 0x12}, 4, ClefBass, 2},   // octave shift is the low byte
+        {{1, 0, 0x07, 0x01}, 4, ClefBass, 7},   // taken as read
+        {{1, 0}, 3, ClefBass, 0},               // no octave word before version 4
     };
     for (const TClefCase& c : cases) {
         uint32_t consumed = 0;
@@ -196,14 +196,11 @@ struct TSigCase {
 TEST(SignatureRecord, TimeSignatureValueRules)
 {
     const TSigCase cases[] = {
-        {{0xFF, 0xFF, 7, 0, 0, 0}, 3, 4, 2, 0},     // beats and exponent replaced
-        {{99, 0, 5, 0, 0, 0}, 3, 99, 5, 0},
-        {{100, 0, 6, 0, 0, 0}, 3, 4, 2, 0},
-        {{0, 0, 0, 0, 0, 0}, 3, 0, 0, 0},
-        {{3, 0, 3, 0, 0x12, 0x00}, 3, 3, 3, 2},     // style is the low four bits
-        {{3, 0, 3, 0, 1, 0}, 3, 3, 3, 1},           // a read style keeps 3/8
-        {{3, 0, 3, 0, 0x0F, 0}, 3, 3, 3, 15},
-        {{5, 0, 2, 0}, 2, 5, 2, 0},                 // no style word before version 3
+        {{0xFF, 0xFF, 7, 0, 0, 0}, 3, 4, 2, 0},   // beats and exponent replaced
+        {{99, 0, 5, 0, 0, 0}, 3, 99, 5, 0},     {{100, 0, 6, 0, 0, 0}, 3, 4, 2, 0},
+        {{0, 0, 0, 0, 0, 0}, 3, 0, 0, 0},       {{3, 0, 3, 0, 0x12, 0x00}, 3, 3, 3, 2},   // style is the low four bits
+        {{3, 0, 3, 0, 1, 0}, 3, 3, 3, 1},                                                 // a read style keeps 3/8
+        {{3, 0, 3, 0, 0x0F, 0}, 3, 3, 3, 15},   {{5, 0, 2, 0}, 2, 5, 2, 0},   // no style word before version 3
     };
     for (const TSigCase& c : cases) {
         uint32_t consumed = 0;
@@ -226,12 +223,10 @@ struct TBarCase {
 TEST(SignatureRecord, BarLineWordLayout)
 {
     const TBarCase cases[] = {
-        {0x0180, 11, 0, false, 1},   // bit 7 is a system break only from version 12
-        {0x0180, 12, 0, true, 1},
-        {0x0040, 12, 0, false, 0},   // bit 6 not used
-        {0x053F, 12, 63, false, 5},  // any kind accepted
-        {0x0205, 16, 5, false, 2},
-        {0xFF87, 16, 7, true, 255},
+        {0x0180, 11, 0, false, 1},                               // bit 7 is a system break only from version 12
+        {0x0180, 12, 0, true, 1},   {0x0040, 12, 0, false, 0},   // bit 6 not used
+        {0x053F, 12, 63, false, 5},                              // any kind accepted
+        {0x0205, 16, 5, false, 2},  {0xFF87, 16, 7, true, 255},
     };
     for (const TBarCase& c : cases) {
         const std::vector<uint8_t> bytes = c.Version >= 10
@@ -284,4 +279,4 @@ TEST(SignatureRecord, ReadItemBuildsEachClass)
     }
 }
 
-}  // namespace
+}   // namespace

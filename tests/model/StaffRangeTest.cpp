@@ -32,7 +32,7 @@ struct TBoundsCase {
     int Last;
 };
 
-class StaffRangeBounds : public testing::TestWithParam<TBoundsCase> {};
+class StaffRangeBounds : public testing::TestWithParam<TBoundsCase> { };
 
 TEST_P(StaffRangeBounds, SmallerFirstNegativeGivesEmpty)
 {
@@ -43,9 +43,8 @@ TEST_P(StaffRangeBounds, SmallerFirstNegativeGivesEmpty)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StaffRangeBounds,
-                         testing::Values(TBoundsCase{7, 3, 3, 7}, TBoundsCase{3, 7, 3, 7},
-                                         TBoundsCase{-1, 5, 5, -1}, TBoundsCase{5, -1, 5, -1},
-                                         TBoundsCase{2, 40, 2, 9}, TBoundsCase{4, 4, 4, 4}));
+                         testing::Values(TBoundsCase{7, 3, 3, 7}, TBoundsCase{3, 7, 3, 7}, TBoundsCase{-1, 5, 5, -1},
+                                         TBoundsCase{5, -1, 5, -1}, TBoundsCase{2, 40, 2, 9}, TBoundsCase{4, 4, 4, 4}));
 
 TEST(StaffRangeTest, WithoutStaff)
 {
@@ -89,7 +88,7 @@ struct TWidenCase {
     int WideLast;
 };
 
-class StaffRangeWiden : public testing::TestWithParam<TWidenCase> {};
+class StaffRangeWiden : public testing::TestWithParam<TWidenCase> { };
 
 TEST_P(StaffRangeWiden, ToWholeBarsWithoutBoundaries)
 {
@@ -103,12 +102,10 @@ TEST_P(StaffRangeWiden, ToWholeBarsWithoutBoundaries)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StaffRangeWiden,
-                         testing::Values(TWidenCase{5, 5, 4, 6},     // inside the second bar
-                                         TWidenCase{4, 6, 4, 6},
-                                         TWidenCase{5, -1, 4, 6},    // no last: the first's bar
-                                         TWidenCase{1, 5, 1, 6},
-                                         TWidenCase{3, 7, 3, 7},     // bar lines stay
-                                         TWidenCase{0, 9, 1, 8},     // never the boundaries
+                         testing::Values(TWidenCase{5, 5, 4, 6},                            // inside the second bar
+                                         TWidenCase{4, 6, 4, 6}, TWidenCase{5, -1, 4, 6},   // no last: the first's bar
+                                         TWidenCase{1, 5, 1, 6}, TWidenCase{3, 7, 3, 7},    // bar lines stay
+                                         TWidenCase{0, 9, 1, 8},                            // never the boundaries
                                          TWidenCase{8, 8, 8, 8}));
 
 TEST(StaffRangeTest, BarAround)
@@ -138,4 +135,4 @@ TEST(StaffRangeTest, FindBarLine)
     EXPECT_EQ(FindBarLine(b.staff(), 8, 1), 9);
 }
 
-} // namespace
+}   // namespace

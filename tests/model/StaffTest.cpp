@@ -15,7 +15,7 @@ namespace {
 // A text-like item that records its destruction.
 class TFakeItem : public TNotatedItem {
 public:
-    explicit TFakeItem(int tag = 0, std::vector<int>* log = nullptr) : Tag(tag), Log(log) {}
+    explicit TFakeItem(int tag = 0, std::vector<int>* log = nullptr) : Tag(tag), Log(log) { }
     ~TFakeItem() override
     {
         if (Log)
@@ -107,8 +107,8 @@ TEST(StaffTest, InsertKeepsItemsBetweenTheBarLines)
     TNotatedItem* c = Filler();
     TNotatedItem* d = Filler();
     staff.InsertItem(a, 1);
-    staff.InsertItem(b, 0);      // never before the opening bar line
-    staff.InsertItem(c, 99);     // never after the closing bar line
+    staff.InsertItem(b, 0);    // never before the opening bar line
+    staff.InsertItem(c, 99);   // never after the closing bar line
     staff.AppendItem(d);
     ASSERT_EQ(staff.ItemCount(), 6);
     EXPECT_NE(Bar(staff, 0), nullptr);
@@ -152,10 +152,10 @@ TEST(StaffTest, DeleteItemsRange)
     EXPECT_EQ(log, (std::vector<int>{3, 2}));   // last down to first
     EXPECT_EQ(staff.ItemCount(), 6);
     EXPECT_EQ(static_cast<TFakeItem*>(staff.ItemAt(2))->Tag, 4);
-    staff.DeleteItems(3, 2);                    // empty range
+    staff.DeleteItems(3, 2);   // empty range
     EXPECT_EQ(staff.ItemCount(), 6);
     log.clear();
-    staff.DeleteItems(2, 1000);                 // the closing bar line stays
+    staff.DeleteItems(2, 1000);   // the closing bar line stays
     EXPECT_EQ(log, (std::vector<int>{6, 5, 4}));
     ASSERT_EQ(staff.ItemCount(), 3);
     EXPECT_EQ(Bar(staff, 2)->GetKind(), BarSectionClose);
@@ -194,7 +194,7 @@ struct EndingCase {
     int visibility;
 };
 
-class StaffEndingTest : public ::testing::TestWithParam<EndingCase> {};
+class StaffEndingTest : public ::testing::TestWithParam<EndingCase> { };
 
 TEST_P(StaffEndingTest, ClosingBarLine)
 {
@@ -212,14 +212,13 @@ TEST_P(StaffEndingTest, ClosingBarLine)
     EXPECT_EQ(staff.ItemCount(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, StaffEndingTest, ::testing::Values(
-    EndingCase{0, BarSectionClose, VisDefault},
-    EndingCase{1, BarMasterRepeatClose, VisDefault},
-    EndingCase{2, BarSingle, VisDefault},
-    EndingCase{3, BarDouble, VisDefault},
-    EndingCase{4, BarSingle, VisNever},
-    EndingCase{9, BarSectionClose, VisDefault},
-    EndingCase{-1, BarSectionClose, VisDefault}));
+INSTANTIATE_TEST_SUITE_P(Codes, StaffEndingTest,
+                         ::testing::Values(EndingCase{0, BarSectionClose, VisDefault},
+                                           EndingCase{1, BarMasterRepeatClose, VisDefault},
+                                           EndingCase{2, BarSingle, VisDefault}, EndingCase{3, BarDouble, VisDefault},
+                                           EndingCase{4, BarSingle, VisNever},
+                                           EndingCase{9, BarSectionClose, VisDefault},
+                                           EndingCase{-1, BarSectionClose, VisDefault}));
 
 struct BoundaryCase {
     int lines;
@@ -229,7 +228,7 @@ struct BoundaryCase {
     int lowerAfter;
 };
 
-class StaffBoundaryTest : public ::testing::TestWithParam<BoundaryCase> {};
+class StaffBoundaryTest : public ::testing::TestWithParam<BoundaryCase> { };
 
 TEST_P(StaffBoundaryTest, Clamps)
 {
@@ -241,15 +240,11 @@ TEST_P(StaffBoundaryTest, Clamps)
     EXPECT_EQ(staff.LowerBoundary, c.lowerAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, StaffBoundaryTest, ::testing::Values(
-    BoundaryCase{5, -150, 150, -100, 100},
-    BoundaryCase{5, -3, 3, -5, 5},
-    BoundaryCase{5, -12, 12, -12, 12},
-    BoundaryCase{5, 4, -4, -5, 5},
-    BoundaryCase{5, -100, 100, -100, 100},
-    BoundaryCase{1, 0, 0, -1, 1},
-    BoundaryCase{0, 0, 0, 0, 0},
-    BoundaryCase{32, -20, 20, -32, 32}));
+INSTANTIATE_TEST_SUITE_P(Boundaries, StaffBoundaryTest,
+                         ::testing::Values(BoundaryCase{5, -150, 150, -100, 100}, BoundaryCase{5, -3, 3, -5, 5},
+                                           BoundaryCase{5, -12, 12, -12, 12}, BoundaryCase{5, 4, -4, -5, 5},
+                                           BoundaryCase{5, -100, 100, -100, 100}, BoundaryCase{1, 0, 0, -1, 1},
+                                           BoundaryCase{0, 0, 0, 0, 0}, BoundaryCase{32, -20, 20, -32, 32}));
 
 TEST(StaffTest, SetLinesReappliesClamps)
 {
@@ -289,21 +284,14 @@ TEST_F(StaffWalkTest, NextItemOfType)
     struct Case {
         int index, type, step, result;
     } cases[] = {
-        {0, ItemClef, 1, 2},
-        {2, ItemClef, 1, 7},      // none: the closing bar line's index
-        {0, ItemBarLine, 1, 5},   // the boundary bar lines are never found
-        {5, ItemBarLine, 1, 7},
-        {7, ItemBarLine, -1, 5},
-        {4, ItemClef, -1, 2},
-        {1, ItemClef, -1, 0},
-        {0, ItemNote, 2, 4},
-        {0, ItemNote, 10, 10},    // outside, not clamped
-        {7, ItemNote, -10, -3},
-        {3, ItemNote, 0, 3},
+        {0, ItemClef, 1, 2},    {2, ItemClef, 1, 7},   // none: the closing bar line's index
+        {0, ItemBarLine, 1, 5},                        // the boundary bar lines are never found
+        {5, ItemBarLine, 1, 7}, {7, ItemBarLine, -1, 5}, {4, ItemClef, -1, 2},
+        {1, ItemClef, -1, 0},   {0, ItemNote, 2, 4},     {0, ItemNote, 10, 10},   // outside, not clamped
+        {7, ItemNote, -10, -3}, {3, ItemNote, 0, 3},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Staff.NextItemOfType(c.index, c.type, c.step), c.result)
-            << c.index << " " << c.type << " " << c.step;
+        EXPECT_EQ(Staff.NextItemOfType(c.index, c.type, c.step), c.result) << c.index << " " << c.type << " " << c.step;
     EXPECT_EQ(Staff.NextBarLine(0, 1), 5);
     EXPECT_EQ(Staff.NextBarLine(5, -1), 0);
 }
@@ -313,7 +301,7 @@ TEST_F(StaffWalkTest, NextSongNoteIsClamped)
     struct Case {
         int index, step, result;
     } cases[] = {
-        {0, 1, 1}, {1, 1, 3}, {4, 1, 6}, {6, 1, 7}, {1, -1, 0}, {3, -1, 1},
+        {0, 1, 1},  {1, 1, 3},   {4, 1, 6}, {6, 1, 7}, {1, -1, 0}, {3, -1, 1},
         {0, 10, 7}, {7, -10, 0}, {2, 2, 4}, {5, 0, 5}, {99, 0, 7},
     };
     for (const Case& c : cases)
@@ -324,26 +312,17 @@ TEST_F(StaffWalkTest, IndexAtTicks)
 {
     struct Case {
         int target, index, ticks, result;
-    } cases[] = {
-        {0, 5, 768, 0},
-        {-10, 5, 768, 0},
-        {768, 5, 768, 5},       // the known pair itself
-        {192, 0, 0, 2},
-        {100, 0, 0, 2},
-        {1, 0, 0, 2},
-        {384, 0, 0, 4},
-        {768, 0, 0, 5},
-        {800, 0, 0, 7},
-        {100000, 0, 0, 7},
-        {800, 7, 864, 7},       // backwards
-        {768, 7, 864, 5},
-        {400, 5, 768, 5},
-        {384, 7, 864, 4},
-        {1, 7, 864, 2},
-        {100, 2, 5000, 0},      // the walk ends without reaching the target
-        {768, 50, 864, 5},      // an index beyond the staff walks from its end
-        {192, -5, 0, 2},
-    };
+    } cases
+        [] =
+            {
+                {0, 5, 768, 0},    {-10, 5, 768, 0}, {768, 5, 768, 5},   // the known pair itself
+                {192, 0, 0, 2},    {100, 0, 0, 2},   {1, 0, 0, 2},      {384, 0, 0, 4},
+                {768, 0, 0, 5},    {800, 0, 0, 7},   {100000, 0, 0, 7}, {800, 7, 864, 7},   // backwards
+                {768, 7, 864, 5},  {400, 5, 768, 5}, {384, 7, 864, 4},  {1, 7, 864, 2},
+                {100, 2, 5000, 0},   // the walk ends without reaching the target
+                {768, 50, 864, 5},   // an index beyond the staff walks from its end
+                {192, -5, 0, 2},
+            };
     for (const Case& c : cases)
         EXPECT_EQ(Staff.IndexAtTicks(c.target, c.index, c.ticks), c.result)
             << c.target << " " << c.index << " " << c.ticks;
@@ -354,17 +333,9 @@ TEST_F(StaffWalkTest, TicksAtIndex)
     struct Case {
         int target, index, ticks, result;
     } cases[] = {
-        {0, 0, 0, 0},
-        {-3, 5, 768, 0},
-        {3, 0, 0, 192},
-        {4, 0, 0, 384},
-        {7, 0, 0, 864},
-        {99, 0, 0, 864},        // lowered to the last index
-        {3, 7, 864, 192},
-        {1, 7, 864, 0},
-        {7, 3, 192, 864},
-        {5, 5, 768, 768},
-        {4, 50, 864, 384},
+        {0, 0, 0, 0},     {-3, 5, 768, 0}, {3, 0, 0, 192},   {4, 0, 0, 384},   {7, 0, 0, 864},
+        {99, 0, 0, 864},   // lowered to the last index
+        {3, 7, 864, 192}, {1, 7, 864, 0},  {7, 3, 192, 864}, {5, 5, 768, 768}, {4, 50, 864, 384},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Staff.TicksAtIndex(c.target, c.index, c.ticks), c.result)
@@ -399,4 +370,4 @@ TEST(StaffTest, DynamicVelocity)
     EXPECT_EQ(TMusicStaff::DynamicVelocity(-1), 0);
 }
 
-} // namespace
+}   // namespace

@@ -32,7 +32,7 @@ struct TRestRunCase {
     bool Run;
 };
 
-class StaffUtlRestRun : public testing::TestWithParam<TRestRunCase> {};
+class StaffUtlRestRun : public testing::TestWithParam<TRestRunCase> { };
 
 TEST_P(StaffUtlRestRun, RestsInOneRun)
 {
@@ -53,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StaffUtlRestRun,
                          testing::Values(TRestRunCase{"Rests", "rrr", true},
                                          TRestRunCase{"AfterExpression", "drr", true},
                                          TRestRunCase{"ExpressionAfter", "rrd", true},
-                                         TRestRunCase{"Broken", "rdr", false},
-                                         TRestRunCase{"Note", "rrn", false},
+                                         TRestRunCase{"Broken", "rdr", false}, TRestRunCase{"Note", "rrn", false},
                                          TRestRunCase{"NoRest", "dd", false},
                                          TRestRunCase{"RestChordIsNoRest", "rcr", false}),
                          [](const auto& info) { return std::string(info.param.Name); });
@@ -84,7 +83,7 @@ struct TCanGroupCase {
     bool Can;
 };
 
-class StaffUtlCanGroup : public testing::TestWithParam<TCanGroupCase> {};
+class StaffUtlCanGroup : public testing::TestWithParam<TCanGroupCase> { };
 
 TEST_P(StaffUtlCanGroup, Table)
 {
@@ -94,22 +93,21 @@ TEST_P(StaffUtlCanGroup, Table)
     EXPECT_EQ(CanGroup(r, GetParam().Kind), GetParam().Can);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, StaffUtlCanGroup,
-    testing::Values(TCanGroupCase{"TwoEighths", "ee", GroupBeam, true},
-                    TCanGroupCase{"EighthQuarterEighth", "eqe", GroupBeam, false},
-                    TCanGroupCase{"RestBetween", "ere", GroupBeam, true},
-                    TCanGroupCase{"RestLast", "eer", GroupBeam, false},
-                    TCanGroupCase{"RestFirst", "ree", GroupBeam, false},
-                    TCanGroupCase{"OneEighth", "e", GroupBeam, false},
-                    TCanGroupCase{"GraceInside", "ege", GroupBeam, true},
-                    TCanGroupCase{"AcrossBarLine", "e|e", GroupBeam, false},
-                    TCanGroupCase{"ThreeEighthsTriplet", "eee", GroupTriplet, true},
-                    TCanGroupCase{"TwoEighthsTriplet", "ee", GroupTriplet, false},
-                    TCanGroupCase{"RestInTriplet", "ere", GroupTriplet, true},
-                    TCanGroupCase{"QuarterEighthTriplet", "qe", GroupTriplet, true},
-                    TCanGroupCase{"MixedTripletStates", "ete", GroupBeam, false}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Table, StaffUtlCanGroup,
+                         testing::Values(TCanGroupCase{"TwoEighths", "ee", GroupBeam, true},
+                                         TCanGroupCase{"EighthQuarterEighth", "eqe", GroupBeam, false},
+                                         TCanGroupCase{"RestBetween", "ere", GroupBeam, true},
+                                         TCanGroupCase{"RestLast", "eer", GroupBeam, false},
+                                         TCanGroupCase{"RestFirst", "ree", GroupBeam, false},
+                                         TCanGroupCase{"OneEighth", "e", GroupBeam, false},
+                                         TCanGroupCase{"GraceInside", "ege", GroupBeam, true},
+                                         TCanGroupCase{"AcrossBarLine", "e|e", GroupBeam, false},
+                                         TCanGroupCase{"ThreeEighthsTriplet", "eee", GroupTriplet, true},
+                                         TCanGroupCase{"TwoEighthsTriplet", "ee", GroupTriplet, false},
+                                         TCanGroupCase{"RestInTriplet", "ere", GroupTriplet, true},
+                                         TCanGroupCase{"QuarterEighthTriplet", "qe", GroupTriplet, true},
+                                         TCanGroupCase{"MixedTripletStates", "ete", GroupBeam, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(StaffUtlGroups, MakeBeamSetsStatesAndStems)
 {
@@ -133,8 +131,8 @@ TEST(StaffUtlGroups, MakeBeamStemFromTheExtent)
         int P1, P2;
         int Stem;
     };
-    for (TCase c : {TCase{4, 6, StemUp}, TCase{-4, -6, StemDown}, TCase{-2, 5, StemUp},
-                    TCase{-5, 2, StemDown}, TCase{0, 0, StemDown}, TCase{3, 3, StemUp}}) {
+    for (TCase c : {TCase{4, 6, StemUp}, TCase{-4, -6, StemDown}, TCase{-2, 5, StemUp}, TCase{-5, 2, StemDown},
+                    TCase{0, 0, StemDown}, TCase{3, 3, StemUp}}) {
         TStaffBuilder b;
         TMusicNote* x = b.note(c.P1, DurEighth);
         TMusicNote* y = b.note(c.P2, DurEighth);
@@ -195,7 +193,7 @@ TEST(StaffUtlGroups, GroupExtentAndVoiceSign)
     b.note(-3, DurEighth);
     b.note(0, DurEighth, Bit(AttrGrace));   // other grace level: ignored
     b.chord({5, 2}, DurEighth);
-    b.note(1, DurQuarter);                  // stops the beam
+    b.note(1, DurQuarter);   // stops the beam
     b.note(9, DurEighth);
     int top = 0, bottom = 0;
     GetGroupExtent(TStaffRange(b.get(), 1, 5), GroupBeam, top, bottom);
@@ -226,7 +224,7 @@ struct TExtremeCase {
     int Extreme;
 };
 
-class StaffUtlBeamExtreme : public testing::TestWithParam<TExtremeCase> {};
+class StaffUtlBeamExtreme : public testing::TestWithParam<TExtremeCase> { };
 
 TEST_P(StaffUtlBeamExtreme, StemTipOfOneNote)
 {
@@ -385,7 +383,7 @@ TEST(StaffUtlDurations, TicksOfCodesAndBeats)
     EXPECT_EQ(BeatTicks(4, 2, false), 192);
     EXPECT_EQ(BeatTicks(6, 3, false), 96);
     EXPECT_EQ(BeatTicks(6, 3, true), 288);
-    EXPECT_EQ(BeatTicks(3, 3, true), 96);    // three beats are not compound
+    EXPECT_EQ(BeatTicks(3, 3, true), 96);   // three beats are not compound
     EXPECT_EQ(BeatTicks(12, 3, true), 288);
     EXPECT_EQ(BeatTicks(0, 2, true), 192);   // no division by zero
     TTimeSignatureData nine(9, 3);
@@ -401,7 +399,7 @@ struct TFromTicksCase {
     int Triplet;
 };
 
-class StaffUtlFromTicks : public testing::TestWithParam<TFromTicksCase> {};
+class StaffUtlFromTicks : public testing::TestWithParam<TFromTicksCase> { };
 
 TEST_P(StaffUtlFromTicks, LongestValueNotAbove)
 {
@@ -498,4 +496,4 @@ TEST(StaffUtlContinuation, NoteRestChordAndOthers)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Bad Notation"), std::string::npos);
 }
 
-} // namespace
+}   // namespace

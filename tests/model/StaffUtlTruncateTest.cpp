@@ -24,7 +24,7 @@ struct TTruncateCase {
     int ItemsLeft;
 };
 
-class StaffUtlTruncate : public testing::TestWithParam<TTruncateCase> {};
+class StaffUtlTruncate : public testing::TestWithParam<TTruncateCase> { };
 
 TEST_P(StaffUtlTruncate, KeepsTheItemsBeforeTheTime)
 {
@@ -36,13 +36,11 @@ TEST_P(StaffUtlTruncate, KeepsTheItemsBeforeTheTime)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StaffUtlTruncate,
-                         testing::Values(TTruncateCase{100, 11},    // below a quarter: nothing
-                                         TTruncateCase{191, 11},
-                                         TTruncateCase{192, 3},     // from the second quarter on
-                                         TTruncateCase{300, 4},
-                                         TTruncateCase{768, 6},     // from the bar line on
-                                         TTruncateCase{1536, 11},   // the whole staff
-                                         TTruncateCase{5000, 11})); // longer than the staff
+                         testing::Values(TTruncateCase{100, 11},                          // below a quarter: nothing
+                                         TTruncateCase{191, 11}, TTruncateCase{192, 3},   // from the second quarter on
+                                         TTruncateCase{300, 4}, TTruncateCase{768, 6},    // from the bar line on
+                                         TTruncateCase{1536, 11},                         // the whole staff
+                                         TTruncateCase{5000, 11}));                       // longer than the staff
 
 TEST(StaffUtlTruncateTest, ZeroDurationItemsAtTheTimeGoToo)
 {
@@ -53,4 +51,4 @@ TEST(StaffUtlTruncateTest, ZeroDurationItemsAtTheTimeGoToo)
     EXPECT_EQ(b.staff().ItemAt(4)->GetItemType(), ItemNote);
 }
 
-} // namespace
+}   // namespace

@@ -96,8 +96,8 @@ int MidiOf(const std::string& step, int alter, int octave)
 
 // What one staff of a part says, in the tokens the score gives too.
 struct TStaffRead {
-    std::vector<std::string> Notes;       // "R192", "60,64:192~", with "t" for triplets, "g" for grace
-    std::vector<std::string> Signatures;  // "K-3", "T3/4", "CF"; sorted between two notes
+    std::vector<std::string> Notes;        // "R192", "60,64:192~", with "t" for triplets, "g" for grace
+    std::vector<std::string> Signatures;   // "K-3", "T3/4", "CF"; sorted between two notes
     std::vector<std::string> Pending;
     void Flush()
     {
@@ -105,7 +105,7 @@ struct TStaffRead {
         Signatures.insert(Signatures.end(), Pending.begin(), Pending.end());
         Pending.clear();
     }
-    std::vector<std::string> Lyrics;      // verse 1, in order
+    std::vector<std::string> Lyrics;   // verse 1, in order
     int Measures = 0;
 };
 
@@ -141,8 +141,7 @@ std::vector<std::vector<TStaffRead>> ReadParts(const std::string& path, std::str
                             if (an == "key")
                                 s.Pending.push_back("K" + Text(Child(a, "fifths")));
                             else if (an == "time")
-                                s.Pending.push_back("T" + Text(Child(a, "beats")) + "/" +
-                                                    Text(Child(a, "beat-type")));
+                                s.Pending.push_back("T" + Text(Child(a, "beats")) + "/" + Text(Child(a, "beat-type")));
                             else if (an == "clef")
                                 s.Pending.push_back("C" + Text(Child(a, "sign")));
                         }
@@ -223,9 +222,9 @@ TStaffRead ReadStaff(TMusicStaff& staff, const TMusicStaff* carrier)
         }
         if (type == ItemClef) {
             static const char* const Signs[] = {"G", "F", "C", "C"};
-            read.Pending.push_back(staff.Percussion ? "Cpercussion"
-                                                       : std::string("C") +
-                                                             Signs[static_cast<const TClefData*>(item)->GetClef() & 3]);
+            read.Pending.push_back(staff.Percussion
+                                       ? "Cpercussion"
+                                       : std::string("C") + Signs[static_cast<const TClefData*>(item)->GetClef() & 3]);
         }
         if (!item->IsSongNote())
             continue;
@@ -235,7 +234,8 @@ TStaffRead ReadStaff(TMusicStaff& staff, const TMusicStaff* carrier)
         const TMidiPlayState& state = idx.GetState();
         std::string pitches;
         bool tieStart = false, tieStop = false;
-        const TNotatedItem* holder = type == ItemRestChord ? static_cast<const TRestChord*>(item)->GetChordPart() : item;
+        const TNotatedItem* holder =
+            type == ItemRestChord ? static_cast<const TRestChord*>(item)->GetChordPart() : item;
         if (!holder || !holder->HasNotes()) {
             pitches = "R";
         } else {
@@ -279,10 +279,8 @@ void ExpectExportMatches(TMusicScore& score, const char* name)
     for (int s = 0; s < score.StaffCount(); ++s) {
         TMusicStaff& staff = *score.StaffAt(s);
         const TMusicStaff* next = s + 1 < score.StaffCount() ? score.StaffAt(s + 1) : nullptr;
-        const TMusicStaff* carrier = next && staff.LayerWithNext && next->Lyrics &&
-                                             std::strcmp(next->Group, "Lyrics") == 0
-                                         ? next
-                                         : nullptr;
+        const TMusicStaff* carrier =
+            next && staff.LayerWithNext && next->Lyrics && std::strcmp(next->Group, "Lyrics") == 0 ? next : nullptr;
         ASSERT_LT(p, parts.size()) << "staff " << s << " has no part";
         const std::vector<TStaffRead>& part = parts[p];
         size_t k = 0;
@@ -376,4 +374,4 @@ TEST(MusicXmlExport, FailureSaysWhyAndLeavesNoFile)
     std::filesystem::remove_all(folder);
 }
 
-} // namespace
+}   // namespace

@@ -113,4 +113,4 @@ TEST(EventBufBlockTest, InsertFirstAndTakeLast)
     EXPECT_TRUE(block->IsEmpty());
 }
 
-}  // namespace
+}   // namespace

@@ -78,7 +78,7 @@ struct TempoCase {
     int readBack;
 };
 
-class EventBufTempoTest : public testing::TestWithParam<TempoCase> {};
+class EventBufTempoTest : public testing::TestWithParam<TempoCase> { };
 
 TEST_P(EventBufTempoTest, StoresMicrosecondsAndReadsBackBpm)
 {
@@ -98,10 +98,10 @@ TEST_P(EventBufTempoTest, StoresMicrosecondsAndReadsBackBpm)
 
 INSTANTIATE_TEST_SUITE_P(Tempos, EventBufTempoTest,
                          testing::Values(TempoCase{120, 500000, 120}, TempoCase{300, 200000, 300},
-                                         TempoCase{7, 8571428, 8}, TempoCase{8, 7500000, 8},
-                                         TempoCase{4, 15000000, 8}, TempoCase{2, 15000000, 8},
-                                         TempoCase{0, 15000000, 8}, TempoCase{-40, 15000000, 8},
-                                         TempoCase{70, 857142, 70}, TempoCase{1000, 60000, 1000}));
+                                         TempoCase{7, 8571428, 8}, TempoCase{8, 7500000, 8}, TempoCase{4, 15000000, 8},
+                                         TempoCase{2, 15000000, 8}, TempoCase{0, 15000000, 8},
+                                         TempoCase{-40, 15000000, 8}, TempoCase{70, 857142, 70},
+                                         TempoCase{1000, 60000, 1000}));
 
 TEST(EventBufEventTest, BpmOfAnotherEventIs45)
 {
@@ -225,4 +225,4 @@ TEST(EventBufEventTest, SortsAfterComparesTimeFirstThenPriority)
     EXPECT_FALSE(on.SortsAfter(off));
 }
 
-}  // namespace
+}   // namespace

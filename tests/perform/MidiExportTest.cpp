@@ -125,20 +125,21 @@ TEST(MidiExport, TempoTrackThenOneTrackPerPortAndChannel)
     EXPECT_EQ(f.Format, 1);
     EXPECT_EQ(f.Division, 192);
     ASSERT_EQ(f.Tracks, 3);
-    EXPECT_EQ(f.TrackEvents[0], (std::vector<TTrackEvent>{{0, {0xFF, 0x51, 3, 0x07, 0xA1, 0x20}},
-                                                          {0, {0xFF, 0x58, 4, 3, 2, 24, 8}},
-                                                          {0, {0xFF, 0x59, 2, 0xFE, 1}},
-                                                          {384, {0xFF, 0x51, 3, 0x0F, 0x42, 0x40}},
-                                                          {384, {0xFF, 0x2F, 0}}}));
-    EXPECT_EQ(f.TrackEvents[1], (std::vector<TTrackEvent>{{0, {0xC9, 5}},
-                                                          {0, {0x99, 36, 100}},
-                                                          {10, {0x99, 36, 0}},
-                                                          {10, {0xFF, 0x2F, 0}}}));
-    EXPECT_EQ(f.TrackEvents[2], (std::vector<TTrackEvent>{{0, {0xFF, 0x21, 1, 1}},
-                                                          {0, {0x90, 60, 90}},
-                                                          {192, {0xE0, 0, 64}},
-                                                          {200, {0x90, 60, 0}},
-                                                          {200, {0xFF, 0x2F, 0}}}));
+    EXPECT_EQ(f.TrackEvents[0],
+              (std::vector<TTrackEvent>{{0, {0xFF, 0x51, 3, 0x07, 0xA1, 0x20}},
+                                        {0, {0xFF, 0x58, 4, 3, 2, 24, 8}},
+                                        {0, {0xFF, 0x59, 2, 0xFE, 1}},
+                                        {384, {0xFF, 0x51, 3, 0x0F, 0x42, 0x40}},
+                                        {384, {0xFF, 0x2F, 0}}}));
+    EXPECT_EQ(
+        f.TrackEvents[1],
+        (std::vector<TTrackEvent>{{0, {0xC9, 5}}, {0, {0x99, 36, 100}}, {10, {0x99, 36, 0}}, {10, {0xFF, 0x2F, 0}}}));
+    EXPECT_EQ(f.TrackEvents[2],
+              (std::vector<TTrackEvent>{{0, {0xFF, 0x21, 1, 1}},
+                                        {0, {0x90, 60, 90}},
+                                        {192, {0xE0, 0, 64}},
+                                        {200, {0x90, 60, 0}},
+                                        {200, {0xFF, 0x2F, 0}}}));
 }
 
 TEST(MidiExport, PauseDelaysEverythingAfterIt)
@@ -147,8 +148,8 @@ TEST(MidiExport, PauseDelaysEverythingAfterIt)
     buf.Allocate(1);
     AddMessage(buf, 0, MsgNoteOn, 0, 0, 60, 100);
     AddMessage(buf, 96, MsgNoteOn, 0, 0, 60, 0);
-    buf.AddPause(96, 4);                               // 192 ticks of silence
-    AddMessage(buf, 96, MsgNoteOn, 0, 0, 62, 100);     // starts after the pause
+    buf.AddPause(96, 4);                             // 192 ticks of silence
+    AddMessage(buf, 96, MsgNoteOn, 0, 0, 62, 100);   // starts after the pause
     buf.AddPause(193, 1);
     AddMessage(buf, 288, MsgNoteOn, 0, 0, 62, 0);
     buf.AddTempo(300, 90);
@@ -156,11 +157,12 @@ TEST(MidiExport, PauseDelaysEverythingAfterIt)
     const TParsedFile f = Parse(MidiFileBytes(buf));
     ASSERT_TRUE(f.Ok);
     ASSERT_EQ(f.Tracks, 2);
-    EXPECT_EQ(f.TrackEvents[1], (std::vector<TTrackEvent>{{0, {0x90, 60, 100}},
-                                                          {96, {0x90, 60, 0}},
-                                                          {288, {0x90, 62, 100}},
-                                                          {528, {0x90, 62, 0}},
-                                                          {528, {0xFF, 0x2F, 0}}}));
+    EXPECT_EQ(f.TrackEvents[1],
+              (std::vector<TTrackEvent>{{0, {0x90, 60, 100}},
+                                        {96, {0x90, 60, 0}},
+                                        {288, {0x90, 62, 100}},
+                                        {528, {0x90, 62, 0}},
+                                        {528, {0xFF, 0x2F, 0}}}));
     ASSERT_EQ(f.TrackEvents[0].size(), 2u);
     EXPECT_EQ(f.TrackEvents[0][0].Time, 540);
 }
@@ -185,8 +187,9 @@ TEST(MidiExport, PerformedScoreRoundTripsItsNotes)
     for (const TTrackEvent& e : f.TrackEvents[1])
         if ((e.Bytes[0] & 0xF0) == 0x90)
             notes.push_back(e);
-    EXPECT_EQ(notes, (std::vector<TTrackEvent>{{0, {0x90, 71, 110}}, {160, {0x90, 71, 0}}, {192, {0x90, 72, 110}},
-                                               {528, {0x90, 72, 0}}}));
+    EXPECT_EQ(notes,
+              (std::vector<TTrackEvent>{
+                  {0, {0x90, 71, 110}}, {160, {0x90, 71, 0}}, {192, {0x90, 72, 110}}, {528, {0x90, 72, 0}}}));
 }
 
 TEST(MidiExport, WriteMidiFileReportsFailure)
@@ -203,4 +206,4 @@ TEST(MidiExport, WriteMidiFileReportsFailure)
     std::remove(path.c_str());
 }
 
-}  // namespace
+}   // namespace

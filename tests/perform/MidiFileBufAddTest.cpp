@@ -45,10 +45,7 @@ TMidiSongEvent Sustain(int32_t time, int value)
     return e;
 }
 
-bool Same(const TMidiSongEvent& a, const TMidiSongEvent& b)
-{
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool Same(const TMidiSongEvent& a, const TMidiSongEvent& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 std::vector<TMidiSongEvent> Contents(const TMidiFileBuf& buf)
 {
@@ -82,7 +79,7 @@ void ExpectInvariants(const TMidiFileBuf& buf)
 // capacity, the latest event is dropped whenever there is no room.
 class ReferenceBuffer {
 public:
-    explicit ReferenceBuffer(size_t capacity) : Capacity(capacity) {}
+    explicit ReferenceBuffer(size_t capacity) : Capacity(capacity) { }
     bool Add(const TMidiSongEvent& e)
     {
         auto pos = std::upper_bound(Events.begin(), Events.end(), e,
@@ -252,7 +249,7 @@ TEST(MidiFileBufAddTest, CarriedEventStaysAheadOfEqualEventsInTheNextBlock)
     buf.Add(Ctl(100, 1));   // last of block 0
     buf.Add(Ctl(100, 2));   // first of block 1
     buf.Add(Ctl(100, 3));
-    buf.Add(Ctl(60, 9));    // late arrival into block 0
+    buf.Add(Ctl(60, 9));   // late arrival into block 0
     const TSingleMidiBuf* b1 = buf.GetBlock(1);
     ASSERT_EQ(b1->Count, 3);
     EXPECT_EQ(b1->Events[0].Data2, 1);
@@ -522,4 +519,4 @@ TEST(MidiFileBufAddTest, ShuffledInputWithFewDistinctTimesMatchesAStableSort)
     ExpectInvariants(buf);
 }
 
-}  // namespace
+}   // namespace

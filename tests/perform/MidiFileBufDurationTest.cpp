@@ -52,9 +52,11 @@ TEST(MidiFileBufDurationTest, DurationTable)
         {"pause at the very end", {{S::Tempo, 0, 120}, {S::Note, 384}, {S::Pause, 384, 4}}, 1500},
         {"tempo change", {{S::Tempo, 0, 120}, {S::Note, 384}, {S::Tempo, 384, 60}, {S::Note, 768}}, 3000},
         {"pause before a tempo change counts at the old tempo",
-         {{S::Tempo, 0, 120}, {S::Pause, 0, 4}, {S::Tempo, 384, 60}}, 1500},
+         {{S::Tempo, 0, 120}, {S::Pause, 0, 4}, {S::Tempo, 384, 60}},
+         1500},
         {"pause after a tempo change counts at the new tempo",
-         {{S::Tempo, 0, 120}, {S::Note, 384}, {S::Tempo, 384, 60}, {S::Pause, 384, 4}}, 2000},
+         {{S::Tempo, 0, 120}, {S::Note, 384}, {S::Tempo, 384, 60}, {S::Pause, 384, 4}},
+         2000},
         {"trailing tempo ends the song", {{S::Tempo, 0, 120}, {S::Note, 384}, {S::Tempo, 768, 60}}, 2000},
         {"tempo changes at one time", {{S::Tempo, 0, 120}, {S::Tempo, 0, 60}, {S::Note, 192}}, 1000},
         {"one tick truncates", {{S::Tempo, 0, 120}, {S::Note, 1}}, 2},
@@ -116,4 +118,4 @@ TEST(MidiFileBufDurationTest, NegativeTimesNeverCountBackwards)
     EXPECT_EQ(early.GetDurationMs(), 0u);
 }
 
-}  // namespace
+}   // namespace

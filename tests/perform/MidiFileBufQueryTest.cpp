@@ -49,14 +49,9 @@ TEST(MidiFileBufQueryTest, ChannelMaskByKind)
         unsigned kindMask;
         uint16_t mask;
     } cases[] = {
-        {0, 0},
-        {1u << MsgNoteOn, 0x0001},
-        {1u << MsgNoteOff, 0x0008},
-        {3, 0x0009},
-        {1u << MsgProgramChange, 0x0200},
-        {1u << MsgControlChange, 0x8000},
-        {0x7F, 0x8209},
-        {1u << MsgPitchBend, 0},
+        {0, 0},         {1u << MsgNoteOn, 0x0001},        {1u << MsgNoteOff, 0x0008},
+        {3, 0x0009},    {1u << MsgProgramChange, 0x0200}, {1u << MsgControlChange, 0x8000},
+        {0x7F, 0x8209}, {1u << MsgPitchBend, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(buf.GetChannelMask(c.kindMask), c.mask) << c.kindMask;
@@ -66,8 +61,8 @@ TEST(MidiFileBufQueryTest, NoteExtremes)
 {
     TMidiFileBuf buf = Build({
         {0, MsgNoteOn, 0, 60, 100},
-        {0, MsgNoteOn, 0, 48, 0},     // velocity 0 still counts
-        {0, MsgNoteOff, 0, 20, 0},    // note offs do not
+        {0, MsgNoteOn, 0, 48, 0},    // velocity 0 still counts
+        {0, MsgNoteOff, 0, 20, 0},   // note offs do not
         {0, MsgNoteOn, 1, 90, 100},
         {0, MsgNoteOn, 2, 10, 100},
     });
@@ -76,7 +71,7 @@ TEST(MidiFileBufQueryTest, NoteExtremes)
     EXPECT_EQ(buf.GetNoteExtreme(false, 0x0001), 48);
     EXPECT_EQ(buf.GetNoteExtreme(true, 0x0003), 90);
     EXPECT_EQ(buf.GetNoteExtreme(false, 0x0007), 10);
-    EXPECT_EQ(buf.GetNoteExtreme(true, 0x0020), 0);     // nothing on channel 5
+    EXPECT_EQ(buf.GetNoteExtreme(true, 0x0020), 0);   // nothing on channel 5
     EXPECT_EQ(buf.GetNoteExtreme(false, 0x0020), 127);
     TMidiFileBuf empty(0);
     EXPECT_EQ(empty.GetNoteExtreme(true, 0xFFFF), 0);
@@ -97,20 +92,28 @@ TEST(MidiFileBufQueryTest, MaxSpanTable)
         {"one note", {{0, MsgNoteOn, 0, 60, 100}, {10, MsgNoteOff, 0, 60, 0}}, 1, 0},
         {"chord", {{0, MsgNoteOn, 0, 60, 100}, {0, MsgNoteOn, 0, 67, 100}, {0, MsgNoteOn, 0, 72, 100}}, 1, 12},
         {"released before the next",
-         {{0, MsgNoteOn, 0, 40, 100}, {10, MsgNoteOff, 0, 40, 0}, {10, MsgNoteOn, 0, 80, 100}}, 1, 0},
+         {{0, MsgNoteOn, 0, 40, 100}, {10, MsgNoteOff, 0, 40, 0}, {10, MsgNoteOn, 0, 80, 100}},
+         1,
+         0},
         {"velocity 0 releases",
-         {{0, MsgNoteOn, 0, 40, 100}, {10, MsgNoteOn, 0, 40, 0}, {10, MsgNoteOn, 0, 80, 100}}, 1, 0},
+         {{0, MsgNoteOn, 0, 40, 100}, {10, MsgNoteOn, 0, 40, 0}, {10, MsgNoteOn, 0, 80, 100}},
+         1,
+         0},
         {"overlap", {{0, MsgNoteOn, 0, 40, 100}, {5, MsgNoteOn, 0, 80, 100}, {10, MsgNoteOff, 0, 40, 0}}, 1, 40},
-        {"keys shared by the channels of the mask",
-         {{0, MsgNoteOn, 0, 30, 100}, {0, MsgNoteOn, 1, 100, 100}}, 3, 70},
+        {"keys shared by the channels of the mask", {{0, MsgNoteOn, 0, 30, 100}, {0, MsgNoteOn, 1, 100, 100}}, 3, 70},
         {"other channels ignored", {{0, MsgNoteOn, 0, 30, 100}, {0, MsgNoteOn, 1, 100, 100}}, 1, 0},
         {"release on another channel of the mask",
-         {{0, MsgNoteOn, 0, 30, 100}, {1, MsgNoteOff, 1, 30, 0}, {2, MsgNoteOn, 0, 100, 100}}, 3, 0},
+         {{0, MsgNoteOn, 0, 30, 100}, {1, MsgNoteOff, 1, 30, 0}, {2, MsgNoteOn, 0, 100, 100}},
+         3,
+         0},
         {"extreme keys", {{0, MsgNoteOn, 0, 0, 100}, {0, MsgNoteOn, 0, 127, 100}}, 1, 127},
         {"span only grows at an addition",
-         {{0, MsgNoteOn, 0, 60, 100}, {0, MsgNoteOn, 0, 62, 100}, {5, MsgNoteOff, 0, 60, 0},
+         {{0, MsgNoteOn, 0, 60, 100},
+          {0, MsgNoteOn, 0, 62, 100},
+          {5, MsgNoteOff, 0, 60, 0},
           {6, MsgNoteOn, 0, 61, 100}},
-         1, 2},
+         1,
+         2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Build(c.msgs).GetMaxSpan(c.channelMask), c.span) << c.name;
@@ -121,12 +124,12 @@ TEST(MidiFileBufQueryTest, PatchUsageByPortWithDrumKeys)
     TMidiFileBuf buf = Build({
         {0, MsgProgramChange, 0, 5, 0},
         {0, MsgProgramChange, 2, 5, 0},
-        {0, MsgProgramChange, 9, 1, 0},     // programs on the drum channel count too
+        {0, MsgProgramChange, 9, 1, 0},   // programs on the drum channel count too
         {0, MsgNoteOn, 9, 36, 100},
-        {0, MsgNoteOn, 9, 38, 0},           // any velocity
-        {0, MsgNoteOn, 0, 60, 100},         // not a drum channel
+        {0, MsgNoteOn, 9, 38, 0},     // any velocity
+        {0, MsgNoteOn, 0, 60, 100},   // not a drum channel
         {0, MsgNoteOff, 9, 40, 0},
-        {0, MsgProgramChange, 3, 7, 0, 1},  // another port
+        {0, MsgProgramChange, 3, 7, 0, 1},   // another port
         {0, MsgNoteOn, 9, 42, 100, 1},
     });
     AddLookalike(buf);
@@ -219,10 +222,9 @@ TEST(MidiFileBufQueryTest, CursorWalksTheSongAcrossBlocks)
     }
     EXPECT_EQ(seen, count);
     EXPECT_EQ(index.Index, count - 1);
-    while (index.Move(-1)) {
-    }
+    while (index.Move(-1)) { }
     EXPECT_EQ(index.Index, 0);
     EXPECT_EQ(index.Current().Time, 0);
 }
 
-}  // namespace
+}   // namespace

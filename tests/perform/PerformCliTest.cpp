@@ -104,4 +104,4 @@ TEST_F(PerformCli, UsageErrorsAndUnreadableSongs)
     EXPECT_EQ(RunCli("seek " + Dir + "/missing.qms 0").Exit, 2);
 }
 
-}  // namespace
+}   // namespace

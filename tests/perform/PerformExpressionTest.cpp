@@ -70,7 +70,7 @@ struct TVolumeSweepCase {
     std::vector<TCtlEv> Expected;
 };
 
-class VolumeSweep : public ::testing::TestWithParam<TVolumeSweepCase> {};
+class VolumeSweep : public ::testing::TestWithParam<TVolumeSweepCase> { };
 
 TEST_P(VolumeSweep, SendsTheStepsBetweenTheVolumes)
 {
@@ -83,14 +83,12 @@ TEST_P(VolumeSweep, SendsTheStepsBetweenTheVolumes)
 
 INSTANTIATE_TEST_SUITE_P(
     PerformExpression, VolumeSweep,
-    ::testing::Values(
-        TVolumeSweepCase{"Rising", 60, 64, 384, {{288, 7, 61}, {384, 7, 62}, {480, 7, 63}}},
-        TVolumeSweepCase{"Falling", 64, 60, 384, {{288, 7, 63}, {384, 7, 62}, {480, 7, 61}}},
-        TVolumeSweepCase{"UnevenSteps", 10, 13, 100, {{225, 7, 11}, {258, 7, 12}}},
-        TVolumeSweepCase{"MoreStepsThanTicks", 0, 10, 4, {{193, 7, 3}, {194, 7, 5}, {195, 7, 8}}},
-        TVolumeSweepCase{"SameVolumes", 60, 60, 384, {}},
-        TVolumeSweepCase{"NoStartVolume", 255, 60, 384, {}},
-        TVolumeSweepCase{"NoSpan", 60, 80, 0, {}}),
+    ::testing::Values(TVolumeSweepCase{"Rising", 60, 64, 384, {{288, 7, 61}, {384, 7, 62}, {480, 7, 63}}},
+                      TVolumeSweepCase{"Falling", 64, 60, 384, {{288, 7, 63}, {384, 7, 62}, {480, 7, 61}}},
+                      TVolumeSweepCase{"UnevenSteps", 10, 13, 100, {{225, 7, 11}, {258, 7, 12}}},
+                      TVolumeSweepCase{"MoreStepsThanTicks", 0, 10, 4, {{193, 7, 3}, {194, 7, 5}, {195, 7, 8}}},
+                      TVolumeSweepCase{"SameVolumes", 60, 60, 384, {}},
+                      TVolumeSweepCase{"NoStartVolume", 255, 60, 384, {}}, TVolumeSweepCase{"NoSpan", 60, 80, 0, {}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PerformExpression, AccelerandoSweepsTheTempoUpToTheNextTempo)
@@ -134,7 +132,7 @@ struct TPauseCase {
     std::vector<TEv> Pauses;
 };
 
-class Pause : public ::testing::TestWithParam<TPauseCase> {};
+class Pause : public ::testing::TestWithParam<TPauseCase> { };
 
 TEST_P(Pause, BreathMarksAndFermatasStopTheClock)
 {
@@ -179,7 +177,7 @@ struct TControlCase {
     std::vector<TEv> Expected;                // after the events every staff sends at the start
 };
 
-class Control : public ::testing::TestWithParam<TControlCase> {};
+class Control : public ::testing::TestWithParam<TControlCase> { };
 
 TEST_P(Control, SendsItsPointsAndSweeps)
 {
@@ -203,38 +201,61 @@ INSTANTIATE_TEST_SUITE_P(
     PerformExpression, Control,
     ::testing::Values(
         TControlCase{"LinearVolume",
-                     1, ControlLinearSweep, 2, 10,
+                     1,
+                     ControlLinearSweep,
+                     2,
+                     10,
                      {{1, 0, 40}, {1, 4, 80}},
-                     {{192, 0, CC2, 7, 40, 0}, {384, 0, CC2, 7, 50, 0}, {576, 0, CC2, 7, 60, 0},
-                      {768, 0, CC2, 7, 70, 0}, {960, 0, CC2, 7, 80, 0}}},
+                     {{192, 0, CC2, 7, 40, 0},
+                      {384, 0, CC2, 7, 50, 0},
+                      {576, 0, CC2, 7, 60, 0},
+                      {768, 0, CC2, 7, 70, 0},
+                      {960, 0, CC2, 7, 80, 0}}},
         TControlCase{"LinearNegativeStepGivesNoSweep",
-                     1, ControlLinearSweep, 2, -10,
+                     1,
+                     ControlLinearSweep,
+                     2,
+                     -10,
                      {{1, 0, 40}, {1, 4, 80}},
                      {{192, 0, CC2, 7, 40, 0}, {960, 0, CC2, 7, 80, 0}}},
-        TControlCase{"LinearDownwards",
-                     10, ControlLinearSweep, 3, 20,
-                     {{1, 1, 100}, {1, 2, 40}},
-                     {{288, 0, CC2, 11, 100, 0}, {352, 0, CC2, 11, 80, 0}, {416, 0, CC2, 11, 60, 0},
-                      {480, 0, CC2, 11, 40, 0}}},
+        TControlCase{
+            "LinearDownwards",
+            10,
+            ControlLinearSweep,
+            3,
+            20,
+            {{1, 1, 100}, {1, 2, 40}},
+            {{288, 0, CC2, 11, 100, 0}, {352, 0, CC2, 11, 80, 0}, {416, 0, CC2, 11, 60, 0}, {480, 0, CC2, 11, 40, 0}}},
         TControlCase{"LinearStopsAtAnInactivePoint",
-                     5, ControlLinearSweep, 2, 1,
+                     5,
+                     ControlLinearSweep,
+                     2,
+                     1,
                      {{1, 0, 10}, {0, 1, 20}, {1, 1, 30}},
                      {{192, 0, CC2, 1, 10, 0}}},
         TControlCase{"AbsoluteSkipsInactivePoints",
-                     13, ControlAbsolute, 1, 0,
+                     13,
+                     ControlAbsolute,
+                     1,
+                     0,
                      {{1, 1, 10}, {0, 5, 20}, {1, 1, 30}, {1, 0, 40}},
                      {{576, 0, CC2, 91, 10, 0}, {960, 0, CC2, 91, 30, 0}, {960, 0, CC2, 91, 40, 0}}},
-        TControlCase{"PitchBendCentre",
-                     4, ControlAbsolute, 2, 0,
-                     {{1, 0, 8192}},
-                     {{192, 0, Bend2, 0, 64, 0}}},
+        TControlCase{"PitchBendCentre", 4, ControlAbsolute, 2, 0, {{1, 0, 8192}}, {{192, 0, Bend2, 0, 64, 0}}},
         TControlCase{"PitchBendSweep",
-                     4, ControlLinearSweep, 2, 4096,
+                     4,
+                     ControlLinearSweep,
+                     2,
+                     4096,
                      {{1, 0, 0}, {1, 2, 16383}},
-                     {{192, 0, Bend2, 0, 0, 0}, {320, 0, Bend2, 0, 32, 0}, {448, 0, Bend2, 0, 64, 0},
+                     {{192, 0, Bend2, 0, 0, 0},
+                      {320, 0, Bend2, 0, 32, 0},
+                      {448, 0, Bend2, 0, 64, 0},
                       {576, 0, Bend2, 127, 127, 0}}},
         TControlCase{"TempoPoints",
-                     0, ControlAbsolute, 2, 0,
+                     0,
+                     ControlAbsolute,
+                     2,
+                     0,
                      {{1, 0, 60}, {1, 1, 240}},
                      {{192, 1, 0x40, 0x42, 0x0F, 0}, {384, 1, 0x90, 0xD0, 0x03, 0}}}),
     [](const auto& info) { return std::string(info.param.Name); });
@@ -251,8 +272,8 @@ TEST(PerformExpression, PatchWithBankSelect)
     TPerformed p(MakeScore({new TPatchData(info), Rest(), new TPatchData(plain), new TPatchData(none)}));
     const std::vector<TEv> all = AllEvents(p.Events);
     EXPECT_EQ(std::vector<TEv>(all.begin() + 3, all.end()),
-              (std::vector<TEv>{{0, 0, 0xB0, 0, 2, 0}, {0, 0, 0xB0, 32, 44, 0}, {0, 0, 0xC0, 40, 0, 0},
-                                {192, 0, 0xC0, 0, 0, 0}}));
+              (std::vector<TEv>{
+                  {0, 0, 0xB0, 0, 2, 0}, {0, 0, 0xB0, 32, 44, 0}, {0, 0, 0xC0, 40, 0, 0}, {192, 0, 0xC0, 0, 0, 0}}));
 }
 
 TEST(PerformExpression, SustainPedalDownAndUp)
@@ -297,9 +318,9 @@ TEST(PerformExpression, KeyAccidentalsApplyUntilABarLineRestoresThem)
 
 TEST(PerformExpression, ClefsAndOctaveShiftsSetThePitch)
 {
-    TPerformed p(MakeScore({new TClefData(ClefBass), Note(0), new TClefData(ClefAlto), Note(0),
-                            new TClefData(ClefTreble, OctaveUp), Note(0), new TClefData(ClefTenor, OctaveDown),
-                            Note(0)}));
+    TPerformed p(
+        MakeScore({new TClefData(ClefBass), Note(0), new TClefData(ClefAlto), Note(0),
+                   new TClefData(ClefTreble, OctaveUp), Note(0), new TClefData(ClefTenor, OctaveDown), Note(0)}));
     std::vector<int> keys;
     for (const TNoteEv& n : NoteEvents(p.Events))
         if (n.Velocity > 0)
@@ -307,4 +328,4 @@ TEST(PerformExpression, ClefsAndOctaveShiftsSetThePitch)
     EXPECT_EQ(keys, (std::vector<int>{50, 60, 83, 45}));
 }
 
-}  // namespace
+}   // namespace

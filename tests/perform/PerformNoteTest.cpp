@@ -19,14 +19,14 @@ constexpr int B4 = 71;   // treble clef, position 0
 
 struct TLengthCase {
     const char* Name;
-    int Style;               // -1: no style item
+    int Style;   // -1: no style item
     int Duration;
     std::vector<int> Attributes;
     int32_t OffAt;
     int Velocity;
 };
 
-class NoteLength : public ::testing::TestWithParam<TLengthCase> {};
+class NoteLength : public ::testing::TestWithParam<TLengthCase> { };
 
 TEST_P(NoteLength, NoteOffFallsAtTheArticulatedLength)
 {
@@ -42,31 +42,30 @@ TEST_P(NoteLength, NoteOffFallsAtTheArticulatedLength)
 
 INSTANTIATE_TEST_SUITE_P(
     PerformNote, NoteLength,
-    ::testing::Values(
-        TLengthCase{"Quarter", -1, DurQuarter, {}, 160, 110},
-        TLengthCase{"QuarterAccent", -1, DurQuarter, {AttrAccent}, 160, 127},
-        TLengthCase{"QuarterStaccato", -1, DurQuarter, {AttrStaccato}, 48, 110},
-        TLengthCase{"QuarterTenuto", -1, DurQuarter, {AttrTenuto}, 192, 110},
-        TLengthCase{"Eighth", -1, DurEighth, {}, 94, 110},
-        TLengthCase{"EighthStaccato", -1, DurEighth, {AttrStaccato}, 32, 110},
-        TLengthCase{"EighthLegatoStyle", StyleLegato, DurEighth, {}, 96, 110},
-        TLengthCase{"QuarterTenutoStyle", StyleTenuto, DurQuarter, {}, 192, 110},
-        TLengthCase{"QuarterStaccatoStyle", StyleStaccato, DurQuarter, {}, 48, 110},
-        TLengthCase{"QuarterOtherStyle", 4, DurQuarter, {}, 160, 110},
-        TLengthCase{"StaccatoMarkBeatsLegatoStyle", StyleLegato, DurQuarter, {AttrStaccato}, 48, 110},
-        TLengthCase{"HalfSlurred", -1, DurHalf, {AttrSlurOut}, 384, 110},
-        TLengthCase{"HalfPortato", -1, DurHalf, {AttrSlurOut, AttrStaccato}, 240, 110},
-        TLengthCase{"EighthPortato", -1, DurEighth, {AttrSlurOut, AttrStaccato}, 68, 110},
-        TLengthCase{"SlurredUnderStaccatoStyle", StyleStaccato, DurQuarter, {AttrSlurOut}, 192, 110},
-        TLengthCase{"Half", -1, DurHalf, {}, 336, 110},
-        TLengthCase{"HalfStaccato", -1, DurHalf, {AttrStaccato}, 96, 110},
-        TLengthCase{"Whole", -1, DurWhole, {}, 720, 110},
-        TLengthCase{"DottedQuarter", -1, DurQuarter, {AttrDotted}, 256, 110},
-        TLengthCase{"Sixteenth", -1, DurSixteenth, {}, 46, 110},
-        TLengthCase{"SixteenthStaccato", -1, DurSixteenth, {AttrStaccato}, 32, 110},
-        TLengthCase{"SixtyfourthStaccato", -1, DurSixtyfourth, {AttrStaccato}, 8, 110},
-        // 768 >> 9 is a single tick: the release still follows the start.
-        TLengthCase{"OneTick", -1, 9, {}, 1, 110}),
+    ::testing::Values(TLengthCase{"Quarter", -1, DurQuarter, {}, 160, 110},
+                      TLengthCase{"QuarterAccent", -1, DurQuarter, {AttrAccent}, 160, 127},
+                      TLengthCase{"QuarterStaccato", -1, DurQuarter, {AttrStaccato}, 48, 110},
+                      TLengthCase{"QuarterTenuto", -1, DurQuarter, {AttrTenuto}, 192, 110},
+                      TLengthCase{"Eighth", -1, DurEighth, {}, 94, 110},
+                      TLengthCase{"EighthStaccato", -1, DurEighth, {AttrStaccato}, 32, 110},
+                      TLengthCase{"EighthLegatoStyle", StyleLegato, DurEighth, {}, 96, 110},
+                      TLengthCase{"QuarterTenutoStyle", StyleTenuto, DurQuarter, {}, 192, 110},
+                      TLengthCase{"QuarterStaccatoStyle", StyleStaccato, DurQuarter, {}, 48, 110},
+                      TLengthCase{"QuarterOtherStyle", 4, DurQuarter, {}, 160, 110},
+                      TLengthCase{"StaccatoMarkBeatsLegatoStyle", StyleLegato, DurQuarter, {AttrStaccato}, 48, 110},
+                      TLengthCase{"HalfSlurred", -1, DurHalf, {AttrSlurOut}, 384, 110},
+                      TLengthCase{"HalfPortato", -1, DurHalf, {AttrSlurOut, AttrStaccato}, 240, 110},
+                      TLengthCase{"EighthPortato", -1, DurEighth, {AttrSlurOut, AttrStaccato}, 68, 110},
+                      TLengthCase{"SlurredUnderStaccatoStyle", StyleStaccato, DurQuarter, {AttrSlurOut}, 192, 110},
+                      TLengthCase{"Half", -1, DurHalf, {}, 336, 110},
+                      TLengthCase{"HalfStaccato", -1, DurHalf, {AttrStaccato}, 96, 110},
+                      TLengthCase{"Whole", -1, DurWhole, {}, 720, 110},
+                      TLengthCase{"DottedQuarter", -1, DurQuarter, {AttrDotted}, 256, 110},
+                      TLengthCase{"Sixteenth", -1, DurSixteenth, {}, 46, 110},
+                      TLengthCase{"SixteenthStaccato", -1, DurSixteenth, {AttrStaccato}, 32, 110},
+                      TLengthCase{"SixtyfourthStaccato", -1, DurSixtyfourth, {AttrStaccato}, 8, 110},
+                      // 768 >> 9 is a single tick: the release still follows the start.
+                      TLengthCase{"OneTick", -1, 9, {}, 1, 110}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PerformNote, ArticulationTableAtTheBoundaries)
@@ -74,8 +73,8 @@ TEST(PerformNote, ArticulationTableAtTheBoundaries)
     struct Row {
         int Length, Normal, Staccato, Portato;
     };
-    const Row rows[] = {{95, 93, 63, 67}, {96, 94, 32, 68}, {191, 189, 63, 136},
-                        {192, 160, 48, 120}, {383, 351, 95, 239}, {384, 336, 96, 240}, {768, 720, 192, 480}};
+    const Row rows[] = {{95, 93, 63, 67},    {96, 94, 32, 68},    {191, 189, 63, 136}, {192, 160, 48, 120},
+                        {383, 351, 95, 239}, {384, 336, 96, 240}, {768, 720, 192, 480}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Length);
         EXPECT_EQ(ArticulatedLength(ArticulateNormal, r.Length), r.Normal);
@@ -93,31 +92,28 @@ TEST(PerformNote, AccentRaisesTheVelocityInForceBySevenFifths)
 TEST(PerformNote, GraceNotesPlayOnTheBeatBeforeTheMainNote)
 {
     TPerformed p(MakeScore({Note(2, DurEighth, {AttrGrace}), Note(1, DurEighth, {AttrGrace}), Note(0)}));
-    EXPECT_EQ(NoteEvents(p.Events), (std::vector<TNoteEv>{
-                                        {0, 67, 110}, {22, 67, 0}, {24, 69, 110}, {46, 69, 0}, {48, B4, 110},
-                                        {190, B4, 0}}));
+    EXPECT_EQ(
+        NoteEvents(p.Events),
+        (std::vector<TNoteEv>{{0, 67, 110}, {22, 67, 0}, {24, 69, 110}, {46, 69, 0}, {48, B4, 110}, {190, B4, 0}}));
 }
 
 TEST(PerformNote, GraceNoteBeforeANoteNoLongerThanTheDelayKeepsItsStart)
 {
     TPerformed p(MakeScore({Note(2, DurEighth, {AttrGrace}), Note(0, DurThirtysecond)}));
-    EXPECT_EQ(NoteEvents(p.Events),
-              (std::vector<TNoteEv>{{0, 67, 110}, {0, B4, 110}, {22, 67, 0}, {22, B4, 0}}));
+    EXPECT_EQ(NoteEvents(p.Events), (std::vector<TNoteEv>{{0, 67, 110}, {0, B4, 110}, {22, 67, 0}, {22, B4, 0}}));
 }
 
 TEST(PerformNote, ARestEndsARunOfGraceNotes)
 {
     TPerformed p(MakeScore({Note(2, DurEighth, {AttrGrace}), Rest(DurEighth), Note(0)}));
-    EXPECT_EQ(NoteEvents(p.Events),
-              (std::vector<TNoteEv>{{0, 67, 110}, {22, 67, 0}, {96, B4, 110}, {256, B4, 0}}));
+    EXPECT_EQ(NoteEvents(p.Events), (std::vector<TNoteEv>{{0, 67, 110}, {22, 67, 0}, {96, B4, 110}, {256, B4, 0}}));
 }
 
 TEST(PerformNote, TieChainSoundsOnceUntilTheLastNote)
 {
     TPerformed p(MakeScore({Note(0, DurQuarter, {AttrTieOut}), Note(0, DurQuarter, {AttrTieIn, AttrTieOut}),
                             Note(0, DurQuarter, {AttrTieIn}), Note(-1)}));
-    EXPECT_EQ(NoteEvents(p.Events),
-              (std::vector<TNoteEv>{{0, B4, 110}, {544, B4, 0}, {576, 72, 110}, {736, 72, 0}}));
+    EXPECT_EQ(NoteEvents(p.Events), (std::vector<TNoteEv>{{0, B4, 110}, {544, B4, 0}, {576, 72, 110}, {736, 72, 0}}));
 }
 
 TEST(PerformNote, TieStateFollowsTheChain)
@@ -182,8 +178,9 @@ TEST(PerformNote, ChordSoundsEveryMember)
     chord->AddChordNote(Note(0));
     chord->AddChordNote(Note(-2));
     TPerformed p(MakeScore({chord, Note(-4)}));
-    EXPECT_EQ(NoteEvents(p.Events), (std::vector<TNoteEv>{{0, B4, 110}, {0, 74, 110}, {160, B4, 0}, {160, 74, 0},
-                                                          {192, 77, 110}, {352, 77, 0}}));
+    EXPECT_EQ(
+        NoteEvents(p.Events),
+        (std::vector<TNoteEv>{{0, B4, 110}, {0, 74, 110}, {160, B4, 0}, {160, 74, 0}, {192, 77, 110}, {352, 77, 0}}));
 }
 
 TEST(PerformNote, MutedChordIsSilentButTakesItsTime)
@@ -202,8 +199,7 @@ TEST(PerformNote, RestChordSoundsItsPartAndLastsAsTheRest)
     rest->SetDuration(DurHalf);
     rest->SetChordPart(Note(-2, DurQuarter));
     TPerformed p(MakeScore({rest, Note(0)}));
-    EXPECT_EQ(NoteEvents(p.Events),
-              (std::vector<TNoteEv>{{0, 74, 110}, {160, 74, 0}, {384, B4, 110}, {544, B4, 0}}));
+    EXPECT_EQ(NoteEvents(p.Events), (std::vector<TNoteEv>{{0, 74, 110}, {160, 74, 0}, {384, B4, 110}, {544, B4, 0}}));
 }
 
 TEST(PerformNote, MutedStaffSendsNoNotesButItsOtherItems)
@@ -233,4 +229,4 @@ TEST(PerformNote, SlurStateOpensAndCloses)
     EXPECT_EQ(state.Slur, 0u);
 }
 
-}  // namespace
+}   // namespace

@@ -192,4 +192,4 @@ inline std::vector<int> PlayOrder(TMusicStaff& staff, int limit = 10000)
     return order;
 }
 
-}  // namespace perftest
+}   // namespace perftest

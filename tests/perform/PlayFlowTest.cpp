@@ -21,12 +21,24 @@ struct TFlowCase {
     std::vector<int> Order;   // with the boundary bar lines 0 and last
 };
 
-template <int Kind, int Count = 1> TNotatedItem* B() { return Bar(Kind, Count); }
-template <unsigned Mask> TNotatedItem* E() { return Ending(Mask); }
-template <int Kind> TNotatedItem* F() { return Flow(Kind); }
+template <int Kind, int Count = 1>
+TNotatedItem* B()
+{
+    return Bar(Kind, Count);
+}
+template <unsigned Mask>
+TNotatedItem* E()
+{
+    return Ending(Mask);
+}
+template <int Kind>
+TNotatedItem* F()
+{
+    return Flow(Kind);
+}
 TNotatedItem* n() { return Note(0); }
 
-class FlowOrder : public ::testing::TestWithParam<TFlowCase> {};
+class FlowOrder : public ::testing::TestWithParam<TFlowCase> { };
 
 TEST_P(FlowOrder, StaffPlaysInTheExpectedOrder)
 {
@@ -55,43 +67,34 @@ INSTANTIATE_TEST_SUITE_P(
         TFlowCase{"EndingSkipsToTheNextEnding",
                   {B<BarMasterRepeatOpen>, n, E<0x02>, n, E<0x01>, n, B<BarMasterRepeatClose>, n},
                   {0, 1, 2, 3, 5, 6, 7, 2, 3, 4, 5, 8, 9}},
-        TFlowCase{"EndingWithNothingToSkipToPlaysAfterAll",
-                  {n, E<0x02>, n},
-                  {0, 1, 2, 3, 4}},
+        TFlowCase{"EndingWithNothingToSkipToPlaysAfterAll", {n, E<0x02>, n}, {0, 1, 2, 3, 4}},
         TFlowCase{"LocalRepeatThreeTimes",
                   {B<BarLocalRepeatOpen>, n, B<BarLocalRepeatClose, 3>, n},
                   {0, 1, 2, 3, 2, 3, 2, 3, 4, 5}},
         TFlowCase{"AdjacentLocalRepeatsShareTheirBoundary",
                   {B<BarLocalRepeatOpen>, n, B<BarLocalRepeatClose, 2>, n, B<BarLocalRepeatClose, 2>},
                   {0, 1, 2, 3, 2, 3, 4, 5, 4, 5, 6}},
-        TFlowCase{"MasterRepeatWithoutOpeningRepeatsFromTheStart",
-                  {n, B<BarMasterRepeatClose>, n},
-                  {0, 1, 2, 1, 2, 3, 4}},
+        TFlowCase{
+            "MasterRepeatWithoutOpeningRepeatsFromTheStart", {n, B<BarMasterRepeatClose>, n}, {0, 1, 2, 1, 2, 3, 4}},
         TFlowCase{"MasterRepeatFromASectionClose",
                   {n, B<BarSectionClose>, n, B<BarMasterRepeatClose>},
                   {0, 1, 2, 3, 4, 3, 4, 5}},
         TFlowCase{"LocalRepeatDoesNotReachBackOverAMasterOpen",
                   {B<BarMasterRepeatOpen>, n, B<BarLocalRepeatClose, 2>, n, B<BarMasterRepeatClose>},
                   {0, 1, 2, 3, 4, 5, 2, 3, 4, 5, 6}},
-        TFlowCase{"LocalRepeatAroundAWholeMasterRepeat",
-                  {B<BarLocalRepeatOpen>, B<BarMasterRepeatOpen>, n, B<BarMasterRepeatClose>,
-                   B<BarLocalRepeatClose, 2>},
-                  {0, 1, 2, 3, 4, 3, 4, 5, 2, 3, 4, 3, 4, 5, 6}},
+        TFlowCase{
+            "LocalRepeatAroundAWholeMasterRepeat",
+            {B<BarLocalRepeatOpen>, B<BarMasterRepeatOpen>, n, B<BarMasterRepeatClose>, B<BarLocalRepeatClose, 2>},
+            {0, 1, 2, 3, 4, 3, 4, 5, 2, 3, 4, 3, 4, 5, 6}},
         TFlowCase{"MasterRepeatDoesNotReachBackOverALocalOpen",
                   {B<BarLocalRepeatOpen>, n, B<BarMasterRepeatClose>, n},
                   {0, 1, 2, 3, 4, 5}},
-        TFlowCase{"DaCapoAlFine",
-                  {n, F<FlowFine>, n, F<FlowDCalFine>, n},
-                  {0, 1, 2, 3, 4, 0, 1, 2, 6}},
+        TFlowCase{"DaCapoAlFine", {n, F<FlowFine>, n, F<FlowDCalFine>, n}, {0, 1, 2, 3, 4, 0, 1, 2, 6}},
         TFlowCase{"DalSegnoAlCoda",
                   {n, F<FlowSegno>, n, F<FlowToCoda>, n, F<FlowDSalCoda>, F<FlowCoda>, n, F<FlowToCoda>},
                   {0, 1, 2, 3, 4, 5, 6, 2, 3, 4, 7, 8, 9, 10}},
-        TFlowCase{"DalSegnoWithoutSegnoDoesNotJump",
-                  {n, F<FlowDalSegno>, n},
-                  {0, 1, 2, 3, 4}},
-        TFlowCase{"DaCapoIsTakenOnce",
-                  {n, F<FlowDaCapo>, n, F<FlowDaCapo>},
-                  {0, 1, 2, 0, 1, 2, 3, 4, 5}},
+        TFlowCase{"DalSegnoWithoutSegnoDoesNotJump", {n, F<FlowDalSegno>, n}, {0, 1, 2, 3, 4}},
+        TFlowCase{"DaCapoIsTakenOnce", {n, F<FlowDaCapo>, n, F<FlowDaCapo>}, {0, 1, 2, 0, 1, 2, 3, 4, 5}},
         TFlowCase{"ToCodaWithoutCodaLeavesAfterTheJump",
                   {n, F<FlowToCoda>, n, F<FlowDCalCoda>, n},
                   {0, 1, 2, 3, 4, 0, 1, 2, 5, 6}},
@@ -103,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {B<BarLocalRepeatOpen>, n, B<BarLocalRepeatClose, 2>, F<FlowDaCapo>},
                   {0, 1, 2, 3, 2, 3, 4, 0, 1, 2, 3, 2, 3, 4, 5}},
         TFlowCase{"RepeatsInTheCodaPlayNormally",
-                  {n, F<FlowToCoda>, F<FlowDaCapo>, F<FlowCoda>, B<BarMasterRepeatOpen>, n,
-                   B<BarMasterRepeatClose>},
+                  {n, F<FlowToCoda>, F<FlowDaCapo>, F<FlowCoda>, B<BarMasterRepeatOpen>, n, B<BarMasterRepeatClose>},
                   {0, 1, 2, 3, 0, 1, 2, 4, 5, 6, 7, 6, 7, 8}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
@@ -123,9 +125,8 @@ TEST(PlayFlow, BarLinesKeepThePassCounters)
         int Kind;
         int LocalPass, MasterPass, RepeatCount;
     };
-    const Row rows[] = {{BarSingle, 3, 3, 8},          {BarDouble, 3, 3, 8},
-                        {BarSectionOpen, 3, 1, 8},     {BarSectionClose, 3, 1, 8},
-                        {BarLocalRepeatOpen, 1, 3, 8}, {BarLocalRepeatClose, 4, 3, 8},
+    const Row rows[] = {{BarSingle, 3, 3, 8},           {BarDouble, 3, 3, 8},           {BarSectionOpen, 3, 1, 8},
+                        {BarSectionClose, 3, 1, 8},     {BarLocalRepeatOpen, 1, 3, 8},  {BarLocalRepeatClose, 4, 3, 8},
                         {BarMasterRepeatOpen, 3, 1, 2}, {BarMasterRepeatClose, 3, 4, 8}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Kind);
@@ -246,8 +247,7 @@ TEST(PlayFlow, FindContextFollowsThePlayOrder)
 {
     // The second clef lies in a skipped first ending on the way to index 9.
     auto staff = MakeStaff({new TClefData(ClefBass), Bar(BarMasterRepeatOpen), new TKeyData(0, 2), Note(0),
-                            Bar(BarMasterRepeatClose), Ending(0x01), new TClefData(ClefAlto), Bar(BarDouble),
-                            Note(0)});
+                            Bar(BarMasterRepeatClose), Ending(0x01), new TClefData(ClefAlto), Bar(BarDouble), Note(0)});
     const TStaffContext c = FindStaffContext(*staff, 9);
     EXPECT_EQ(c.Clef, 1);
     EXPECT_EQ(c.Key, 3);
@@ -259,4 +259,4 @@ TEST(PlayFlow, FindContextFollowsThePlayOrder)
     EXPECT_EQ(skipped.Clef, 1);
 }
 
-}  // namespace
+}   // namespace

@@ -100,7 +100,7 @@ struct KeyCase {
     int key;
 };
 
-class PlayStateKeyTest : public ::testing::TestWithParam<KeyCase> {};
+class PlayStateKeyTest : public ::testing::TestWithParam<KeyCase> { };
 
 TEST_P(PlayStateKeyTest, SignedCount)
 {
@@ -112,22 +112,19 @@ TEST_P(PlayStateKeyTest, SignedCount)
     EXPECT_EQ(SignedKeyCount(k.sharps, k.flats), k.key);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, PlayStateKeyTest, ::testing::Values(
-    KeyCase{0, 0, 0},
-    KeyCase{Letters({F}), 0, 1},
-    KeyCase{Letters({F, C, G}), 0, 3},
-    KeyCase{Letters({F, G}), 0, 1},           // C missing ends the run
-    KeyCase{Letters({C, G}), 0, 0},           // F missing: no sharps counted
-    KeyCase{Letters({F, C, G, D, A, E, B}), 0, 7},
-    KeyCase{0x7F, 0, 7},
-    KeyCase{0xFF80, 0, 0},                    // bits above G are not letters
-    KeyCase{0, Letters({B}), -1},
-    KeyCase{0, Letters({B, E, A}), -3},
-    KeyCase{0, Letters({B, E, A, D, G, C, F}), -7},
-    KeyCase{0, Letters({B, A}), -1},          // E missing ends the run
-    KeyCase{Letters({F}), Letters({B}), 1},   // a tie favours the sharps
-    KeyCase{Letters({F}), Letters({B, E}), -2},
-    KeyCase{Letters({F, C, G}), Letters({B, E}), 3}));
+INSTANTIATE_TEST_SUITE_P(Keys, PlayStateKeyTest,
+                         ::testing::Values(KeyCase{0, 0, 0}, KeyCase{Letters({F}), 0, 1},
+                                           KeyCase{Letters({F, C, G}), 0, 3},
+                                           KeyCase{Letters({F, G}), 0, 1},   // C missing ends the run
+                                           KeyCase{Letters({C, G}), 0, 0},   // F missing: no sharps counted
+                                           KeyCase{Letters({F, C, G, D, A, E, B}), 0, 7}, KeyCase{0x7F, 0, 7},
+                                           KeyCase{0xFF80, 0, 0},   // bits above G are not letters
+                                           KeyCase{0, Letters({B}), -1}, KeyCase{0, Letters({B, E, A}), -3},
+                                           KeyCase{0, Letters({B, E, A, D, G, C, F}), -7},
+                                           KeyCase{0, Letters({B, A}), -1},          // E missing ends the run
+                                           KeyCase{Letters({F}), Letters({B}), 1},   // a tie favours the sharps
+                                           KeyCase{Letters({F}), Letters({B, E}), -2},
+                                           KeyCase{Letters({F, C, G}), Letters({B, E}), 3}));
 
 TEST(PlayStateTest, KeyCountsFollowTheOrders)
 {
@@ -165,7 +162,7 @@ struct AccidentalCase {
     uint16_t TMidiPlayState::*field;
 };
 
-class PlayStateAccidentalTest : public ::testing::TestWithParam<AccidentalCase> {};
+class PlayStateAccidentalTest : public ::testing::TestWithParam<AccidentalCase> { };
 
 TEST_P(PlayStateAccidentalTest, SetPutsLetterIntoOneSetOnly)
 {
@@ -175,17 +172,17 @@ TEST_P(PlayStateAccidentalTest, SetPutsLetterIntoOneSetOnly)
     s.SetBarAccidental(D, c.code);
     EXPECT_EQ(s.GetAccidental(D), c.answer);
     uint16_t TMidiPlayState::*all[4] = {&TMidiPlayState::BarSharps, &TMidiPlayState::BarFlats,
-        &TMidiPlayState::BarDoubleSharps, &TMidiPlayState::BarDoubleFlats};
+                                        &TMidiPlayState::BarDoubleSharps, &TMidiPlayState::BarDoubleFlats};
     for (auto field : all)
         EXPECT_EQ(s.*field, field == c.field ? Letters({D}) : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, PlayStateAccidentalTest, ::testing::Values(
-    AccidentalCase{0, 0, &TMidiPlayState::BarSharps},
-    AccidentalCase{1, 1, &TMidiPlayState::BarFlats},
-    AccidentalCase{2, 2, nullptr},
-    AccidentalCase{3, 3, &TMidiPlayState::BarDoubleSharps},
-    AccidentalCase{4, 4, &TMidiPlayState::BarDoubleFlats}));
+INSTANTIATE_TEST_SUITE_P(Codes, PlayStateAccidentalTest,
+                         ::testing::Values(AccidentalCase{0, 0, &TMidiPlayState::BarSharps},
+                                           AccidentalCase{1, 1, &TMidiPlayState::BarFlats},
+                                           AccidentalCase{2, 2, nullptr},
+                                           AccidentalCase{3, 3, &TMidiPlayState::BarDoubleSharps},
+                                           AccidentalCase{4, 4, &TMidiPlayState::BarDoubleFlats}));
 
 TEST(PlayStateTest, GetAccidentalPrecedence)
 {
@@ -273,7 +270,7 @@ struct RampCase {
     int rampAfter;
 };
 
-class PlayStateRampTest : public ::testing::TestWithParam<RampCase> {};
+class PlayStateRampTest : public ::testing::TestWithParam<RampCase> { };
 
 TEST_P(PlayStateRampTest, Step)
 {
@@ -289,18 +286,18 @@ TEST_P(PlayStateRampTest, Step)
     EXPECT_EQ(s.CurrentTime, 1000 + c.ticks);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ramps, PlayStateRampTest, ::testing::Values(
-    RampCase{60, 100, 192, 96, 80, 96},      // half way
-    RampCase{60, 100, 96, 96, 100, 0},       // reaches the target exactly
-    RampCase{60, 100, 96, 500, 100, 0},      // longer step than the ramp
-    RampCase{100, 40, 300, 100, 80, 200},    // falling ramp
-    RampCase{100, 41, 300, 100, 81, 200},    // -59/3 truncates towards zero
-    RampCase{10, 100, 10, 7, 73, 3},         // 90 * 0.7f rounds up to 63 in single precision
-    RampCase{10, 120, 11, 3, 40, 8},         // 110 * (3/11)f is 30 in single precision
-    RampCase{50, 51, 100, 10, 50, 90},       // too small to move yet
-    RampCase{80, 80, 500, 10, 80, 0},        // at the target: ramp ends
-    RampCase{80, 80, 500, 0, 80, 0},
-    RampCase{60, 100, 192, 0, 60, 192}));    // no time, no movement
+INSTANTIATE_TEST_SUITE_P(
+    Ramps, PlayStateRampTest,
+    ::testing::Values(RampCase{60, 100, 192, 96, 80, 96},     // half way
+                      RampCase{60, 100, 96, 96, 100, 0},      // reaches the target exactly
+                      RampCase{60, 100, 96, 500, 100, 0},     // longer step than the ramp
+                      RampCase{100, 40, 300, 100, 80, 200},   // falling ramp
+                      RampCase{100, 41, 300, 100, 81, 200},   // -59/3 truncates towards zero
+                      RampCase{10, 100, 10, 7, 73, 3},        // 90 * 0.7f rounds up to 63 in single precision
+                      RampCase{10, 120, 11, 3, 40, 8},        // 110 * (3/11)f is 30 in single precision
+                      RampCase{50, 51, 100, 10, 50, 90},      // too small to move yet
+                      RampCase{80, 80, 500, 10, 80, 0},       // at the target: ramp ends
+                      RampCase{80, 80, 500, 0, 80, 0}, RampCase{60, 100, 192, 0, 60, 192}));   // no time, no movement
 
 TEST(PlayStateTest, RampReachesTargetOverManySteps)
 {
@@ -342,4 +339,4 @@ TEST(PlayStateTest, TieSetsByPosition)
     EXPECT_EQ(s.DownTies.count(), 1u);
 }
 
-} // namespace
+}   // namespace

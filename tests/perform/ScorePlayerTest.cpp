@@ -36,17 +36,18 @@ TEST(ScorePlayer, EachStaffOpensWithItsInstrumentVolumeAndPan)
     second->Pan = -1;
     second->DefaultPatch.Patch = 1;
     TPerformed p(MakeScore(Staves(std::move(first), std::move(second))));
-    EXPECT_EQ(AllEvents(p.Events), (std::vector<TEv>{{0, 1, 0x20, 0xA1, 0x07, 0},   // 120 BPM
-                                                     {0, 0, 0xB3, 0, 1, 2},
-                                                     {0, 0, 0xB3, 32, 1, 2},
-                                                     {0, 0, 0xC3, 24, 0, 2},
-                                                     {0, 0, 0xB3, 7, 100, 2},
-                                                     {0, 0, 0xB3, 10, 10, 2},
-                                                     {0, 0, 0xC9, 0, 0, 0},
-                                                     {0, 0, 0x93, 71, 110, 2},
-                                                     {0, 0, 0x99, 71, 110, 0},
-                                                     {160, 0, 0x99, 71, 0, 0},
-                                                     {336, 0, 0x93, 71, 0, 2}}));
+    EXPECT_EQ(AllEvents(p.Events),
+              (std::vector<TEv>{{0, 1, 0x20, 0xA1, 0x07, 0},   // 120 BPM
+                                {0, 0, 0xB3, 0, 1, 2},
+                                {0, 0, 0xB3, 32, 1, 2},
+                                {0, 0, 0xC3, 24, 0, 2},
+                                {0, 0, 0xB3, 7, 100, 2},
+                                {0, 0, 0xB3, 10, 10, 2},
+                                {0, 0, 0xC9, 0, 0, 0},
+                                {0, 0, 0x93, 71, 110, 2},
+                                {0, 0, 0x99, 71, 110, 0},
+                                {160, 0, 0x99, 71, 0, 0},
+                                {336, 0, 0x93, 71, 0, 2}}));
 }
 
 TEST(ScorePlayer, ATempoAtTheStartOverridesTheOpeningTempo)
@@ -76,8 +77,9 @@ TEST(ScorePlayer, StavesAdvanceTogetherWindowByWindow)
     for (const TEv& e : AllEvents(p.Events))
         if (e.Type == EventMidi && (e.B4 & 0xF0) == 0x90 && e.B6 > 0)
             starts.emplace_back(e.Time, e.B4 & 0x0F);
-    EXPECT_EQ(starts, (std::vector<std::pair<int32_t, int>>{{0, 0}, {0, 1}, {192, 1}, {384, 1}, {576, 1},
-                                                           {768, 0}, {768, 1}, {960, 1}, {1152, 1}, {1344, 1}}));
+    EXPECT_EQ(starts,
+              (std::vector<std::pair<int32_t, int>>{
+                  {0, 0}, {0, 1}, {192, 1}, {384, 1}, {576, 1}, {768, 0}, {768, 1}, {960, 1}, {1152, 1}, {1344, 1}}));
 }
 
 TEST(ScorePlayer, LongSilenceBetweenNotesIsPassedOver)
@@ -215,9 +217,8 @@ TEST(ScorePlayerSeek, ARepeatGivesTheSameIndexWithALargerPass)
         int32_t Time;
         TPlayPosition Position;
     };
-    const Row rows[] = {{100, {2, 1}},  {500, {2, 2}},  {800, {6, 1}},   {1000, {6, 2}},
-                        {1200, {6, 3}}, {1343, {6, 3}}, {1344, {-1, 1}}, {1151, {6, 2}},
-                        {400, {2, 2}},  {383, {2, 1}}};
+    const Row rows[] = {{100, {2, 1}},  {500, {2, 2}},   {800, {6, 1}},  {1000, {6, 2}}, {1200, {6, 3}},
+                        {1343, {6, 3}}, {1344, {-1, 1}}, {1151, {6, 2}}, {400, {2, 2}},  {383, {2, 1}}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.Time);
         player.SeekTo(r.Time);
@@ -252,7 +253,7 @@ TEST(ScorePlayerSeek, ChangedWhenAnyStaffMoved)
     EXPECT_FALSE(player.SeekTo(300));
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -271,7 +272,7 @@ TEST(ScorePlayer, AttachAuditsTheStavesThatNeedIt)
     EXPECT_EQ(NoteEvents(plain.Events).size(), 3u) << "without the audit the second note does not continue the tie";
 }
 
-}  // namespace
+}   // namespace
 
 namespace {
 
@@ -309,8 +310,8 @@ std::unique_ptr<TMusicScore> SweepingScore()
     auto* rit = new TTempoVariance(VarianceRitardando);
     rit->SetSweep(200, 60, 40000);
     std::vector<std::unique_ptr<TMusicStaff>> staves;
-    staves.push_back(MakeStaff({bend, Note(0), Note(1, DurEighth), Note(2, DurEighth), volume, Note(3, DurWhole),
-                                Note(0), Note(0)}));
+    staves.push_back(MakeStaff(
+        {bend, Note(0), Note(1, DurEighth), Note(2, DurEighth), volume, Note(3, DurWhole), Note(0), Note(0)}));
     staves.push_back(MakeStaff({rit, Note(-1), new TTempoVariance(VarianceFermata, 3), Note(-2, DurHalf),
                                 Note(4, DurEighth, {AttrGrace}), Note(0), Note(1)}));
     staves.push_back(MakeStaff({Note(0, DurQuarter, {AttrTieOut}), Note(0, DurQuarter, {AttrTieIn}),
@@ -343,7 +344,7 @@ TEST(ScorePlayer, ManyEventsFarAheadComeOutAsIfAddedWhenPerformed)
         staves.back()->Channel = s;
     }
     auto score = MakeScore(std::move(staves));
-    for (const auto [blocks, growBy] : {std::pair{16, 16}, std::pair{8, 0}}) {
+    for (const auto& [blocks, growBy] : {std::pair{16, 16}, std::pair{8, 0}}) {
         TMidiFileBuf events(growBy);
         events.Allocate(blocks);
         TScoreMidiPlayer player;
@@ -370,4 +371,4 @@ TEST(ScorePlayer, AFullBufferEndsThePerformanceAndRecordsTheOverflow)
     EXPECT_EQ(AllEvents(events), PlainPerformance(*score, 1, 0));
 }
 
-}  // namespace
+}   // namespace

@@ -82,21 +82,25 @@ public:
     {
         const int h = T / 2;
         for (int i = 0; i < T; ++i) {
-            if (x1 == x2) Dc.Line(x1 - h + i, y1, x2 - h + i, y2);
-            else Dc.Line(x1, y1 - h + i, x2, y2 - h + i);
+            if (x1 == x2)
+                Dc.Line(x1 - h + i, y1, x2 - h + i, y2);
+            else
+                Dc.Line(x1, y1 - h + i, x2, y2 - h + i);
         }
     }
 
     void StaffLines(int x1, int x2)
     {
-        for (int k = -2; k <= 2; ++k) Line(x1, StaffY + k * S, x2, StaffY + k * S);
+        for (int k = -2; k <= 2; ++k)
+            Line(x1, StaffY + k * S, x2, StaffY + k * S);
     }
 
     void BarLine(int x) { Line(x, Y(-4), x, Y(4)); }
 
     int StemLength(bool grace, int flags) const
     {
-        if (grace) return flags > 0 ? 4 + std::max(flags - 1, 0) : 4;
+        if (grace)
+            return flags > 0 ? 4 + std::max(flags - 1, 0) : 4;
         return flags > 0 ? 2 * flags + 5 : 7;
     }
 
@@ -104,25 +108,30 @@ public:
     {
         const int end = std::min(pos - StemLength(grace, flags), 0);
         int sx = x + headWidth - 1;
-        if (T > 3) sx -= (T - 2) / 2;
+        if (T > 3)
+            sx -= (T - 2) / 2;
         Line(sx, Y(pos), sx, Y(end));
         const int step = grace ? 1 : 2;
-        for (int i = 0; i < flags; ++i) Glyph(grace ? 'P' : 's', sx, end + step * (flags - i - 1));
+        for (int i = 0; i < flags; ++i)
+            Glyph(grace ? 'P' : 's', sx, end + step * (flags - i - 1));
     }
 
     void StemDown(int x, int pos, bool grace, int flags)
     {
         const int end = std::max(pos + StemLength(grace, flags), 0);
         int sx = x;
-        if (T >= 4) sx += (T - 2) / 2;
+        if (T >= 4)
+            sx += (T - 2) / 2;
         Line(sx, Y(pos), sx, Y(end));
         const int step = grace ? 1 : 2;
-        for (int i = 0; i < flags; ++i) Glyph(grace ? 'O' : 't', x, end - step * (flags - i - 1));
+        for (int i = 0; i < flags; ++i)
+            Glyph(grace ? 'O' : 't', x, end - step * (flags - i - 1));
     }
 
     void LedgerLines(int x, int pos, int width)
     {
-        if (std::abs(pos) < 6) return;
+        if (std::abs(pos) < 6)
+            return;
         const int sign = pos < 0 ? -1 : 1;
         const int count = (std::abs(pos) - 6) / 2 + 1;
         for (int i = 0; i < count; ++i) {
@@ -133,16 +142,20 @@ public:
 
     // A note: optional accidental, head, stem with flags, dots and
     // articulations; returns the x after it.
-    int Note(int x, int pos, char head, int stem, int flags, char accidental = 0, int dots = 0,
-             bool staccato = false, bool tenuto = false, bool accent = false)
+    int Note(int x, int pos, char head, int stem, int flags, char accidental = 0, int dots = 0, bool staccato = false,
+             bool tenuto = false, bool accent = false)
     {
         const bool grace = head == 'N';
-        if (accidental) x += Glyph(accidental, x, pos) + S / 4;
+        if (accidental)
+            x += Glyph(accidental, x, pos) + S / 4;
         const int w = W(head);
-        if (std::abs(pos) > 5) LedgerLines(x - w / 4 - 1, pos, w + 2 * (w / 4) + 2);
+        if (std::abs(pos) > 5)
+            LedgerLines(x - w / 4 - 1, pos, w + 2 * (w / 4) + 2);
         Glyph(head, x, pos);
-        if (stem > 0) StemUp(x, pos, grace, flags, w);
-        if (stem < 0) StemDown(x, pos, grace, flags);
+        if (stem > 0)
+            StemUp(x, pos, grace, flags, w);
+        if (stem < 0)
+            StemDown(x, pos, grace, flags);
         int s = stem < 0 ? pos - 2 : pos + 3;
         const int away = stem < 0 ? -2 : 2;
         if (staccato) {
@@ -152,10 +165,13 @@ public:
             Glyph('C', x, s);
             s += away;
         }
-        if (accent) Glyph('A', x, s);
+        if (accent)
+            Glyph('A', x, s);
         int xr = x + w;
-        if (dots > 0) Glyph('z', static_cast<int>(0.6 * W('z') + xr + 1), pos);
-        if (dots > 1) Glyph('z', xr + 2 * W('z') + 1, pos);
+        if (dots > 0)
+            Glyph('z', static_cast<int>(0.6 * W('z') + xr + 1), pos);
+        if (dots > 1)
+            Glyph('z', xr + 2 * W('z') + 1, pos);
         return xr + W('k');
     }
 
@@ -185,7 +201,12 @@ void DrawSignatureRow(TSampleStaff& st, int width)
     int x = S;
     st.StaffLines(0, width);
     st.BarLine(0);
-    struct Clef { char glyph; int pos; int above; int below; };
+    struct Clef {
+        char glyph;
+        int pos;
+        int above;
+        int below;
+    };
     const Clef clefs[] = {{'a', 4, -8, 9}, {'b', 4, -6, 4}, {'c', 4, -6, 6}, {'c', 2, -8, 4}};
     for (const Clef& c : clefs) {
         const int w = st.Glyph(c.glyph, x, c.pos);
@@ -201,16 +222,22 @@ void DrawSignatureRow(TSampleStaff& st, int width)
     // Treble clef keys: seven sharps, then seven flats.
     const int sharps[] = {-4, -1, -5, -2, 1, -3, 0};
     const int flats[] = {0, -3, 1, -2, 2, -1, 3};
-    for (int p : sharps) x += st.Glyph('d', x, p);
+    for (int p : sharps)
+        x += st.Glyph('d', x, p);
     x += 2 * S;
-    for (int p : flats) x += st.Glyph('f', x, p);
+    for (int p : flats)
+        x += st.Glyph('f', x, p);
     x += 2 * S;
-    for (int p : sharps) x += st.Glyph('e', x, p);
+    for (int p : sharps)
+        x += st.Glyph('e', x, p);
     x += 2 * S;
     x += st.Glyph('D', x, 2) + 2 * S;
     x += st.Glyph('E', x, 2) + 2 * S;
     // Numerals: beats on the centre line, beat value on the bottom line.
-    struct Sig { const char* beats; const char* value; };
+    struct Sig {
+        const char* beats;
+        const char* value;
+    };
     const Sig sigs[] = {{"3", "4"}, {"6", "8"}, {"12", "16"}, {"5", "2"}, {"7", "9"}, {"0", "1"}};
     for (const Sig& s : sigs) {
         st.Dc.SelectFont(st.Music.get());
@@ -353,17 +380,11 @@ void DrawGlyphRow(TSampleStaff& st, int width)
     }
 }
 
-} // namespace
+}   // namespace
 
-int GlyphSheetHeight(int staffSpace)
-{
-    return RowCount * RowHeightSpaces * staffSpace;
-}
+int GlyphSheetHeight(int staffSpace) { return RowCount * RowHeightSpaces * staffSpace; }
 
-int GlyphSheetWidth(int staffSpace)
-{
-    return 120 * staffSpace;
-}
+int GlyphSheetWidth(int staffSpace) { return 120 * staffSpace; }
 
 int DrawGlyphSheet(TDeviceContext& dc, int staffSpace, int top, int width)
 {
@@ -412,6 +433,7 @@ QImage RenderGlyphSheets(const std::vector<int>& staffSpaces)
     dc.SetBkMode(BkModeTransparent);
     dc.SelectPen(TPen{PenSolid, 1, 0});
     int top = 0;
-    for (int s : staffSpaces) top += DrawGlyphSheet(dc, s, top, GlyphSheetWidth(s));
+    for (int s : staffSpaces)
+        top += DrawGlyphSheet(dc, s, top, GlyphSheetWidth(s));
     return image;
 }

@@ -26,14 +26,16 @@ TImageDifference Compare(const QImage& a, const QImage& b)
 {
     TImageDifference d;
     const qint64 n = qint64(a.width()) * a.height();
-    if (n == 0) return d;
+    if (n == 0)
+        return d;
     qint64 sum = 0;
     qint64 far = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
             const int diff = std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
             sum += diff;
-            if (diff > 64) ++far;
+            if (diff > 64)
+                ++far;
         }
     }
     d.MeanDifference = double(sum) / n;
@@ -41,13 +43,12 @@ TImageDifference Compare(const QImage& a, const QImage& b)
     return d;
 }
 
-} // namespace
+}   // namespace
 
 TEST(GlyphSheet, MatchesTheReferenceImage)
 {
     ASSERT_TRUE(IsMusicFontInstalled());
-    const QImage actual =
-        RenderGlyphSheets({6, 8, 12}).convertToFormat(QImage::Format_Grayscale8);
+    const QImage actual = RenderGlyphSheets({6, 8, 12}).convertToFormat(QImage::Format_Grayscale8);
     QDir().mkpath(QStringLiteral(QM_TEST_OUTPUT_DIR));
     actual.save(QStringLiteral(QM_TEST_OUTPUT_DIR "/glyph_sheet_actual.png"));
     // Larger sizes, only to look at.

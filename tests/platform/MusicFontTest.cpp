@@ -21,11 +21,10 @@ constexpr char MapChars[] = "abcijkfdetszlmnopqrHGFJuvxwKyIDEghABCLMNOP012345678
 
 QRawFont DesignFont()
 {
-    return QRawFont(QStringLiteral(QM_MUSIC_FONT_TEST_FILE), MusicFontUnitsPerEm,
-                    QFont::PreferNoHinting);
+    return QRawFont(QStringLiteral(QM_MUSIC_FONT_TEST_FILE), MusicFontUnitsPerEm, QFont::PreferNoHinting);
 }
 
-} // namespace
+}   // namespace
 
 TEST(MusicFont, IsInstalledFromTheBuildTree)
 {

@@ -48,28 +48,32 @@ protected:
         TPixels out;
         for (int y = 0; y < Image.height(); ++y)
             for (int x = 0; x < Image.width(); ++x)
-                if (Image.pixel(x, y) != qRgb(255, 255, 255)) out.insert({x, y});
+                if (Image.pixel(x, y) != qRgb(255, 255, 255))
+                    out.insert({x, y});
         return out;
     }
 
     void Finish()
     {
         Dc.reset();
-        if (Painter) Painter->end();
+        if (Painter)
+            Painter->end();
         Painter.reset();
     }
 
     static TPixels Row(int x1, int x2, int y)
     {
         TPixels p;
-        for (int x = x1; x <= x2; ++x) p.insert({x, y});
+        for (int x = x1; x <= x2; ++x)
+            p.insert({x, y});
         return p;
     }
 
     static TPixels Column(int x, int y1, int y2)
     {
         TPixels p;
-        for (int y = y1; y <= y2; ++y) p.insert({x, y});
+        for (int y = y1; y <= y2; ++y)
+            p.insert({x, y});
         return p;
     }
 
@@ -78,7 +82,7 @@ protected:
     std::unique_ptr<TQtDeviceContext> Dc;
 };
 
-} // namespace
+}   // namespace
 
 TEST_F(QtDeviceContextTest, HorizontalAndVerticalLinesLeaveOutTheirEndPoints)
 {
@@ -101,7 +105,8 @@ TEST_F(QtDeviceContextTest, SteepLinesTakeOnePixelPerStepWithoutTheEndPoint)
     Dc->Line(0, 0, 5, 5);
     Dc->Line(50, 10, 47, 30);
     const TPixels drawn = Drawn();
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(drawn.count({i, i})) << i;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(drawn.count({i, i})) << i;
     EXPECT_FALSE(drawn.count({5, 5}));
     int steep = 0;
     for (const auto& [x, y] : drawn)
@@ -134,13 +139,15 @@ TEST_F(QtDeviceContextTest, ShallowLinesAreSmoothedWithinTheirColumns)
 TEST_F(QtDeviceContextTest, StackedSlantedLinesFillOneBandWithoutGaps)
 {
     // A beam: one-pixel lines one below the other.
-    for (int j = 0; j < 4; ++j) Dc->Line(10, 20 + j, 60, 10 + j);
+    for (int j = 0; j < 4; ++j)
+        Dc->Line(10, 20 + j, 60, 10 + j);
     Drawn();
     // Inside the band every pixel is fully inked.
     for (int x = 12; x < 58; ++x) {
         const double y = 20 + (x + 0.5 - 10) * (10.0 - 20.0) / 50.0;
         const int top = static_cast<int>(std::ceil(y)), bottom = static_cast<int>(std::floor(y + 4)) - 1;
-        for (int py = top; py <= bottom; ++py) EXPECT_EQ(qGray(Image.pixel(x, py)), 0) << x << "," << py;
+        for (int py = top; py <= bottom; ++py)
+            EXPECT_EQ(qGray(Image.pixel(x, py)), 0) << x << "," << py;
     }
 }
 
@@ -185,9 +192,12 @@ TEST_F(QtDeviceContextTest, RectangleOutlinesLeaveOutTheRightAndBottomEdges)
     Dc->SelectBrush(TBrush::Hollow());
     Dc->Rectangle(2, 2, 8, 6);
     TPixels expected = Row(2, 7, 2);
-    for (const auto& p : Row(2, 7, 5)) expected.insert(p);
-    for (const auto& p : Column(2, 3, 4)) expected.insert(p);
-    for (const auto& p : Column(7, 3, 4)) expected.insert(p);
+    for (const auto& p : Row(2, 7, 5))
+        expected.insert(p);
+    for (const auto& p : Column(2, 3, 4))
+        expected.insert(p);
+    for (const auto& p : Column(7, 3, 4))
+        expected.insert(p);
     EXPECT_EQ(Drawn(), expected);
 }
 
@@ -245,7 +255,8 @@ TEST_F(QtDeviceContextTest, ArcEndsAreRaysFromTheCentre)
     for (const auto& [x, y] : drawn) {
         EXPECT_LE(x, 31);
         EXPECT_LE(y, 11);
-        if (x == 0) reachesLeft = true;
+        if (x == 0)
+            reachesLeft = true;
     }
     EXPECT_TRUE(reachesLeft);
     EXPECT_TRUE(drawn.count({30, 0}) || drawn.count({29, 0}) || drawn.count({31, 0}));
@@ -260,8 +271,8 @@ TEST_F(QtDeviceContextTest, NotXorPenDrawnTwiceRemovesItself)
     Dc->Rectangle(5, 5, 70, 50);
     Finish();
     const QImage once = Image.copy();
-    EXPECT_EQ(once.pixel(40, 5), qRgb(0, 0, 255));        // on white: the pen colour
-    EXPECT_EQ(once.pixel(10, 5), qRgb(255, 255, 0));      // on black: its inverse
+    EXPECT_EQ(once.pixel(40, 5), qRgb(0, 0, 255));     // on white: the pen colour
+    EXPECT_EQ(once.pixel(10, 5), qRgb(255, 255, 0));   // on black: its inverse
 
     Painter = std::make_unique<QPainter>(&Image);
     Dc = std::make_unique<TQtDeviceContext>(Painter.get());
@@ -317,11 +328,13 @@ TEST_F(QtDeviceContextTest, TextAtTheTopStartsBelowY)
     for (int y = 0; y < Image.height(); ++y) {
         for (int x = 0; x < Image.width(); ++x) {
             const QRgb p = Image.pixel(x, y);
-            if (p == qRgb(255, 255, 255)) continue;
+            if (p == qRgb(255, 255, 255))
+                continue;
             EXPECT_GE(y, 10);
             EXPECT_LT(y, 10 + size.Height);
             EXPECT_GE(x, 5);
-            if (qRed(p) > 200 && qGreen(p) < 60) red = true;
+            if (qRed(p) > 200 && qGreen(p) < 60)
+                red = true;
         }
     }
     EXPECT_TRUE(red);
@@ -409,8 +422,7 @@ TEST(QtMeasuringDeviceContext, MeasuresWithoutAPaintDevice)
     auto memory = screen.CreateCompatibleDC();
     const auto font = memory->CreateFont(MusicSpec(8));
     memory->SelectFont(font.get());
-    EXPECT_EQ(memory->GetCharBlackBoxWidth('k'),
-              FontUnitsToPixels(FindMusicFontChar('k')->Width(), 40));
+    EXPECT_EQ(memory->GetCharBlackBoxWidth('k'), FontUnitsToPixels(FindMusicFontChar('k')->Width(), 40));
     memory->TextOut(0, 0, "k");
     memory->Line(0, 0, 10, 10);
     memory->Arc(0, 0, 10, 10, 10, 5, 0, 5);

@@ -37,7 +37,7 @@ protected:
     }
 };
 
-} // namespace
+}   // namespace
 
 TEST(QtWidgetDeviceContext, PaintsInAPaintEvent)
 {
@@ -47,6 +47,6 @@ TEST(QtWidgetDeviceContext, PaintsInAPaintEvent)
     ASSERT_EQ(image.width(), 60);
     EXPECT_EQ(image.pixel(15, 4), qRgb(0, 0, 0));
     EXPECT_EQ(image.pixel(30, 4), qRgb(255, 255, 255));
-    EXPECT_EQ(image.pixel(14, 30), qRgb(0, 0, 0));   // inside the note head
-    EXPECT_EQ(image.pixel(30, 1), qRgb(0, 0, 255));  // the frame on white
+    EXPECT_EQ(image.pixel(14, 30), qRgb(0, 0, 0));    // inside the note head
+    EXPECT_EQ(image.pixel(30, 1), qRgb(0, 0, 255));   // the frame on white
 }

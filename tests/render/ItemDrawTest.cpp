@@ -107,9 +107,19 @@ TEST(ItemDrawTest, BarLineWidthsPerKind)
 {
     TRenderFixture fx(24);
     const int t = 3, thick = 16, dots = CharWidth('J', 24);
-    const int widths[] = {t, 4 * t, thick + 3 * t, thick + 3 * t, dots + 6 * t, dots + 6 * t,
-                          dots + thick + 5 * t, dots + thick + 5 * t, t, dots + 2 * t, 48};
-    for (int kind = 0; kind <= 10; ++kind) EXPECT_EQ(fx.Fonts->BarLineWidth(kind), widths[kind]) << kind;
+    const int widths[] = {t,
+                          4 * t,
+                          thick + 3 * t,
+                          thick + 3 * t,
+                          dots + 6 * t,
+                          dots + 6 * t,
+                          dots + thick + 5 * t,
+                          dots + thick + 5 * t,
+                          t,
+                          dots + 2 * t,
+                          48};
+    for (int kind = 0; kind <= 10; ++kind)
+        EXPECT_EQ(fx.Fonts->BarLineWidth(kind), widths[kind]) << kind;
 }
 
 TEST(ItemDrawTest, AdjacentBarLinesCombine)
@@ -197,7 +207,8 @@ std::vector<TDCCall> BeamLines(TRenderFixture& fx, std::initializer_list<int> po
     DrawGroup(st, 0, TClipRange{0, 100000}, r, 100 + st.RecordX(r));
     std::vector<TDCCall> beams;
     for (const auto& c : paint.Lines())
-        if (c.Arg(0) != c.Arg(2)) beams.push_back(c);
+        if (c.Arg(0) != c.Arg(2))
+            beams.push_back(c);
     return beams;
 }
 
@@ -213,7 +224,8 @@ TEST(ItemDrawTest, MonotonicBeamSlantsAndZigzagIsFlat)
         TRenderFixture fx;
         const auto beams = BeamLines(fx, {2, 0, 2, 0});
         ASSERT_FALSE(beams.empty());
-        for (const auto& b : beams) EXPECT_EQ(b.Arg(1), b.Arg(3));
+        for (const auto& b : beams)
+            EXPECT_EQ(b.Arg(1), b.Arg(3));
     }
 }
 
@@ -223,7 +235,8 @@ TEST(ItemDrawTest, SteepBeamIsCappedAtFortyFiveDegrees)
     fx.Score->ProportionalSpacing = false;
     const auto beams = BeamLines(fx, {6, -8});
     ASSERT_FALSE(beams.empty());
-    for (const auto& b : beams) EXPECT_LE(b.Arg(1) - b.Arg(3), b.Arg(2) - b.Arg(0));
+    for (const auto& b : beams)
+        EXPECT_LE(b.Arg(1) - b.Arg(3), b.Arg(2) - b.Arg(0));
 }
 
 TEST(ItemDrawTest, BeamBelowTheStaffReachesTheCentreLine)
@@ -232,7 +245,8 @@ TEST(ItemDrawTest, BeamBelowTheStaffReachesTheCentreLine)
     const auto beams = BeamLines(fx, {12, 12});
     ASSERT_FALSE(beams.empty());
     // The outer edge of the first beam lies at the centre line (y 200) or above.
-    for (const auto& b : beams) EXPECT_LE(std::max(b.Arg(1), b.Arg(3)), 200 + 4);
+    for (const auto& b : beams)
+        EXPECT_LE(std::max(b.Arg(1), b.Arg(3)), 200 + 4);
 }
 
 TEST(ItemDrawTest, DottedEighthAndSixteenthGetAStub)
@@ -254,7 +268,8 @@ TEST(ItemDrawTest, DottedEighthAndSixteenthGetAStub)
     const int stem2 = st.RecordX(st.RecordOf(2)) + StemX(*b, st, st.Record(st.RecordOf(2)));
     int stubs = 0;
     for (const auto& c : paint.Lines())
-        if (c.Arg(0) == stem2 - fx.U() && c.Arg(2) == stem2) ++stubs;
+        if (c.Arg(0) == stem2 - fx.U() && c.Arg(2) == stem2)
+            ++stubs;
     // Both beams of the sixteenth from a point one head to the left.
     EXPECT_EQ(stubs, 2 * (8 / 2));
 }
@@ -297,7 +312,8 @@ TEST(ItemDrawTest, SecondInAChordShiftsTheUpperHead)
     TItemPainter::Draw(*chord, st, r, 100);
     std::vector<TDCCall> heads;
     for (const auto& t : paint.Texts())
-        if (t.Text == "k") heads.push_back(t);
+        if (t.Text == "k")
+            heads.push_back(t);
     ASSERT_EQ(heads.size(), 2u);
     // The lower note (position 1) stays left, the upper one moves one head right.
     EXPECT_EQ(heads[0].Arg(1), 204);
@@ -328,7 +344,7 @@ TEST(ItemDrawTest, TieLeavingTheBandToTheLeftIsDrawnIncoming)
     EXPECT_LE(arcs[0].Arg(0), 300 - 2 * fx.U());
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -371,7 +387,8 @@ TEST(ItemDrawTest, SyllableOfASlurStartStandsAtTheHead)
     TPaintScope paint(*fx.Fonts);
     DrawStaffLyrics(st, TClipRange{0, 100000}, 0);
     std::vector<TDCCall> syllables;
-    for (const auto& t : paint.Texts()) syllables.push_back(t);
+    for (const auto& t : paint.Texts())
+        syllables.push_back(t);
     ASSERT_EQ(syllables.size(), 2u);
     // "long" starts at its note's head; "short" is centred under its head.
     EXPECT_EQ(syllables[0].Text, "long");
@@ -380,4 +397,4 @@ TEST(ItemDrawTest, SyllableOfASlurStartStandsAtTheHead)
     EXPECT_EQ(syllables[1].Arg(0), st.RecordX(st.RecordOf(3)) + fx.U() / 2 - L / 2);
 }
 
-} // namespace
+}   // namespace

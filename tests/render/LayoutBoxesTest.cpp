@@ -35,7 +35,8 @@ struct TBandView {
         View.SetHost(&Host);
         View.SetShowNames(true);
         View.SetScore(score);
-        if (zoom > 0) View.SetZoom(zoom);
+        if (zoom > 0)
+            View.SetZoom(zoom);
     }
     std::vector<TLayoutBox> Boxes()
     {
@@ -62,14 +63,15 @@ std::vector<TLayoutBox> OfKind(const std::vector<TLayoutBox>& boxes, TBoxKind ki
 {
     std::vector<TLayoutBox> out;
     for (const TLayoutBox& b : boxes)
-        if (b.Kind == kind) out.push_back(b);
+        if (b.Kind == kind)
+            out.push_back(b);
     return out;
 }
 
 bool IsTextKind(TBoxKind k)
 {
     return k == TBoxKind::Text || k == TBoxKind::Dynamic || k == TBoxKind::Tempo || k == TBoxKind::Lyric ||
-           k == TBoxKind::Ending || k == TBoxKind::BarNumber || k == TBoxKind::StaffName;
+        k == TBoxKind::Ending || k == TBoxKind::BarNumber || k == TBoxKind::StaffName;
 }
 
 // Parts of one drawn thing (an ending's label and bracket).
@@ -80,9 +82,9 @@ bool SamePiece(const TLayoutBox& a, const TLayoutBox& b)
 
 std::string Describe(const TLayoutBox& b)
 {
-    return std::string(BoxKindName(b.Kind)) + " staff " + std::to_string(b.Staff) + " item " +
-           std::to_string(b.Item) + " at " + std::to_string(b.X) + "," + std::to_string(b.Y) + " " +
-           std::to_string(b.W) + "x" + std::to_string(b.H);
+    return std::string(BoxKindName(b.Kind)) + " staff " + std::to_string(b.Staff) + " item " + std::to_string(b.Item) +
+        " at " + std::to_string(b.X) + "," + std::to_string(b.Y) + " " + std::to_string(b.W) + "x" +
+        std::to_string(b.H);
 }
 
 struct TSongCase {
@@ -96,11 +98,11 @@ void PrintTo(const TSongCase& c, std::ostream* os) { *os << c.Name; }
 TMusicScore* SmallLargeSong() { return MakeLargeSong(4, 400); }
 
 const TSongCase Songs[] = {
-    {"greensleeves", MakeGreensleeves, 0}, {"ode", MakeOdeToJoy, 0}, {"ode-zoom4", MakeOdeToJoy, 4},
+    {"greensleeves", MakeGreensleeves, 0},         {"ode", MakeOdeToJoy, 0},         {"ode-zoom4", MakeOdeToJoy, 4},
     {"greensleeves-zoom10", MakeGreensleeves, 10}, {"generated", SmallLargeSong, 8},
 };
 
-class BandBoxes : public testing::TestWithParam<TSongCase> {};
+class BandBoxes : public testing::TestWithParam<TSongCase> { };
 
 TEST_P(BandBoxes, AfterEveryScrollEachStaffShowsClefAndNameInTheMargin)
 {
@@ -115,7 +117,8 @@ TEST_P(BandBoxes, AfterEveryScrollEachStaffShowsClefAndNameInTheMargin)
             const int staff = draw.StaffInfo(i)->GetStaffIndex();
             bool clef = false, name = false;
             for (const TLayoutBox& b : boxes) {
-                if (b.Staff != staff || b.Item != -1 || b.X < 0 || b.Right() > margin) continue;
+                if (b.Staff != staff || b.Item != -1 || b.X < 0 || b.Right() > margin)
+                    continue;
                 clef |= b.Kind == TBoxKind::Clef;
                 name |= b.Kind == TBoxKind::StaffName;
             }
@@ -138,7 +141,9 @@ TEST_P(BandBoxes, NoBeamRisesMoreThanOneStaffSpace)
             EXPECT_LE(std::abs(b.Y2 - b.Y1), band.View.StaffSpace()) << Describe(b);
         }
     } while (band.NextBar() && steps++ < 40);
-    if (std::string(GetParam().Name) == "generated") EXPECT_GT(beams, 0);
+    if (std::string(GetParam().Name) == "generated") {
+        EXPECT_GT(beams, 0);
+    }
 }
 
 TEST_P(BandBoxes, TextsDoNotOverlap)
@@ -149,23 +154,24 @@ TEST_P(BandBoxes, TextsDoNotOverlap)
     do {
         std::vector<TLayoutBox> texts;
         for (const TLayoutBox& b : band.Boxes())
-            if (IsTextKind(b.Kind) && b.Right() > 0 && b.X < band.View.GetViewWidth()) texts.push_back(b);
+            if (IsTextKind(b.Kind) && b.Right() > 0 && b.X < band.View.GetViewWidth())
+                texts.push_back(b);
         for (size_t i = 0; i < texts.size(); ++i)
             for (size_t j = i + 1; j < texts.size(); ++j)
-                if (!SamePiece(texts[i], texts[j]))
-                EXPECT_FALSE(texts[i].Overlaps(texts[j]))
-                    << Describe(texts[i]) << " / " << Describe(texts[j]) << " at tick "
-                    << band.View.GetPosition().GetTime();
+                if (!SamePiece(texts[i], texts[j])) {
+                    EXPECT_FALSE(texts[i].Overlaps(texts[j])) << Describe(texts[i]) << " / " << Describe(texts[j])
+                                                              << " at tick " << band.View.GetPosition().GetTime();
+                }
     } while (band.NextBar() && steps++ < 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(Songs, BandBoxes, testing::ValuesIn(Songs),
-                         [](const testing::TestParamInfo<TSongCase>& info) {
-                             std::string n = info.param.Name;
-                             for (char& c : n)
-                                 if (c == '-') c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Songs, BandBoxes, testing::ValuesIn(Songs), [](const testing::TestParamInfo<TSongCase>& info) {
+    std::string n = info.param.Name;
+    for (char& c : n)
+        if (c == '-')
+            c = '_';
+    return n;
+});
 
 struct TTieCase {
     const char* Name;
@@ -175,7 +181,7 @@ struct TTieCase {
 
 void PrintTo(const TTieCase& c, std::ostream* os) { *os << c.Name; }
 
-class ChordTies : public testing::TestWithParam<TTieCase> {};
+class ChordTies : public testing::TestWithParam<TTieCase> { };
 
 TEST_P(ChordTies, StartRightOfHeadsAndDotsAndDoNotCross)
 {
@@ -189,27 +195,34 @@ TEST_P(ChordTies, StartRightOfHeadsAndDotsAndDoNotCross)
         auto* chord = new TChordData;
         for (int p : c.Positions) {
             TMusicNote* n = renderfixture::Note(p, DurQuarter);
-            if (c.Dotted) n->SetAttribute(AttrDotted);
+            if (c.Dotted)
+                n->SetAttribute(AttrDotted);
             n->SetAttribute(k == 0 ? AttrTieOut : AttrTieIn);
             chord->AddChordNote(n);
         }
         chord->UpdateChord();
         staff->AppendItem(chord);
-        if (k == 0) firstItem = staff->LastIndex() - 1;
+        if (k == 0)
+            firstItem = staff->LastIndex() - 1;
     }
     TBandView band(score.get(), 10);
     const std::vector<TLayoutBox> boxes = band.Boxes();
     int inkRight = INT_MIN;
     std::vector<TLayoutBox> ties;
     for (const TLayoutBox& b : boxes) {
-        if (b.Item != firstItem) continue;
-        if (b.Kind == TBoxKind::Dot) inkRight = std::max(inkRight, b.Right());
-        if (b.Kind == TBoxKind::Tie) ties.push_back(b);
+        if (b.Item != firstItem)
+            continue;
+        if (b.Kind == TBoxKind::Dot)
+            inkRight = std::max(inkRight, b.Right());
+        if (b.Kind == TBoxKind::Tie)
+            ties.push_back(b);
     }
     ASSERT_EQ(ties.size(), c.Positions.size());
     for (const TLayoutBox& b : boxes)
-        if (b.Item == firstItem && b.Kind == TBoxKind::Note) inkRight = std::max(inkRight, b.X + band.View.StaffSpace());
-    for (const TLayoutBox& t : ties) EXPECT_GE(t.X, inkRight) << Describe(t);
+        if (b.Item == firstItem && b.Kind == TBoxKind::Note)
+            inkRight = std::max(inkRight, b.X + band.View.StaffSpace());
+    for (const TLayoutBox& t : ties)
+        EXPECT_GE(t.X, inkRight) << Describe(t);
     for (size_t i = 0; i < ties.size(); ++i)
         for (size_t j = i + 1; j < ties.size(); ++j) {
             const TLayoutBox &a = ties[i], &b = ties[j];
@@ -221,8 +234,9 @@ TEST_P(ChordTies, StartRightOfHeadsAndDotsAndDoNotCross)
 }
 
 INSTANTIATE_TEST_SUITE_P(Chords, ChordTies,
-                         testing::Values(TTieCase{"triad", {0, -2, -4}, false}, TTieCase{"dotted_triad", {0, -2, -4}, true},
-                                         TTieCase{"second", {1, 0}, true}, TTieCase{"wide", {4, -3, -9, -11}, true}),
+                         testing::Values(TTieCase{"triad", {0, -2, -4}, false},
+                                         TTieCase{"dotted_triad", {0, -2, -4}, true}, TTieCase{"second", {1, 0}, true},
+                                         TTieCase{"wide", {4, -3, -9, -11}, true}),
                          [](const testing::TestParamInfo<TTieCase>& info) { return std::string(info.param.Name); });
 
 TEST(MeasuringDC, MeasuresTheMusicFontLikeTheRecordingContext)
@@ -259,7 +273,7 @@ TEST(MeasuringDC, TextWidthGrowsWithTextAndBoldness)
     EXPECT_GT(dc.GetTextExtent("Allegro").Width, w);
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -271,7 +285,8 @@ TEST(BracedStaves, BarLinesRunThroughBothStavesAndTheBraceSpansThem)
         staff->BarConnection = k == 0 ? 1 : 2;
         score->AddStaff(staff);
         for (int bar = 0; bar < 3; ++bar) {
-            for (int q = 0; q < 4; ++q) staff->AppendItem(renderfixture::Note(k == 0 ? -2 : 2));
+            for (int q = 0; q < 4; ++q)
+                staff->AppendItem(renderfixture::Note(k == 0 ? -2 : 2));
             staff->AppendItem(new TBarLineData);
         }
     }
@@ -279,7 +294,8 @@ TEST(BracedStaves, BarLinesRunThroughBothStavesAndTheBraceSpansThem)
     const std::vector<TLayoutBox> boxes = band.Boxes();
     std::vector<TLayoutBox> upper, lower;
     for (const TLayoutBox& b : OfKind(boxes, TBoxKind::BarLine))
-        if (b.Item > 0) (b.Staff == 0 ? upper : lower).push_back(b);
+        if (b.Item > 0)
+            (b.Staff == 0 ? upper : lower).push_back(b);
     ASSERT_FALSE(upper.empty());
     ASSERT_EQ(upper.size(), lower.size());
     for (size_t i = 0; i < upper.size(); ++i) {
@@ -292,7 +308,7 @@ TEST(BracedStaves, BarLinesRunThroughBothStavesAndTheBraceSpansThem)
     EXPECT_GE(braces.front().Bottom() + 1, lower.front().Bottom());
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -311,7 +327,8 @@ TEST(LyricLines, StandSteadyJustBelowTheLowestNoteOfTheirStaff)
                 lyricTops.insert(b.Y);
                 lyricTop = std::min(lyricTop, b.Y);
             }
-        if (staff < 0) continue;
+        if (staff < 0)
+            continue;
         for (const TLayoutBox& b : boxes)
             if (b.Staff == staff && b.Item >= 0 &&
                 (b.Kind == TBoxKind::Note || b.Kind == TBoxKind::Stem || b.Kind == TBoxKind::Rest))
@@ -324,4 +341,4 @@ TEST(LyricLines, StandSteadyJustBelowTheLowestNoteOfTheirStaff)
     EXPECT_GT(checked, 2);
 }
 
-} // namespace
+}   // namespace

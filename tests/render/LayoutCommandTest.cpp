@@ -23,20 +23,23 @@ TEST(LayoutCommand, PrintsEveryDrawnElementAsABoxInViewPixels)
     EXPECT_EQ(doc["width"], 900);
     EXPECT_EQ(doc["height"], 500);
     EXPECT_DOUBLE_EQ(doc["staffSpace"].get<double>(), 10.0);
-    static const std::set<std::string> kinds = {"clef", "key", "time", "note", "rest", "accidental", "dot",
-                                                "stem", "beam", "tie", "slur", "barline", "ending", "text",
-                                                "dynamic", "tempo", "lyric", "staffname", "barnumber", "brace",
-                                                "margin"};
+    static const std::set<std::string> kinds = {"clef",      "key",   "time",    "note",  "rest",  "accidental",
+                                                "dot",       "stem",  "beam",    "tie",   "slur",  "barline",
+                                                "ending",    "text",  "dynamic", "tempo", "lyric", "staffname",
+                                                "barnumber", "brace", "margin"};
     std::set<std::string> seen;
     for (const auto& e : doc["elements"]) {
         const std::string kind = e["kind"];
         EXPECT_TRUE(kinds.count(kind)) << kind;
         seen.insert(kind);
-        for (const char* key : {"staff", "item", "x", "y", "w", "h"}) EXPECT_TRUE(e[key].is_number_integer()) << key;
+        for (const char* key : {"staff", "item", "x", "y", "w", "h"})
+            EXPECT_TRUE(e[key].is_number_integer()) << key;
         EXPECT_GT(e["w"].get<int>(), 0);
         EXPECT_GT(e["h"].get<int>(), 0);
         EXPECT_EQ(e.contains("x1"), kind == "beam") << kind;
-        if (e["item"] == -1 && kind != "margin") EXPECT_GE(e["staff"].get<int>(), 0) << kind;
+        if (e["item"] == -1 && kind != "margin") {
+            EXPECT_GE(e["staff"].get<int>(), 0) << kind;
+        }
     }
     for (const char* kind : {"margin", "clef", "key", "staffname", "note", "barline", "ending", "tempo"})
         EXPECT_TRUE(seen.count(kind)) << kind;
@@ -60,7 +63,7 @@ struct TBadCase {
 
 void PrintTo(const TBadCase& c, std::ostream* os) { *os << "'" << c.Arguments << "'"; }
 
-class LayoutCommandErrors : public testing::TestWithParam<TBadCase> {};
+class LayoutCommandErrors : public testing::TestWithParam<TBadCase> { };
 
 TEST_P(LayoutCommandErrors, AreReportedWithTheirExitCode)
 {
@@ -74,4 +77,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, LayoutCommandErrors,
                                          TBadCase{"x.qms --zoom none", 64}, TBadCase{"x.qms --width 0", 64},
                                          TBadCase{"x.qms --bogus 1", 64}, TBadCase{"/nonexistent/file.qms", 2}));
 
-} // namespace
+}   // namespace

@@ -21,12 +21,9 @@ const TMusicFontCharBox& Box(char c)
     return b ? *b : none;
 }
 
-int CentreY(char c)
-{
-    return (Box(c).YMin + Box(c).YMax) / 2;
-}
+int CentreY(char c) { return (Box(c).YMin + Box(c).YMax) / 2; }
 
-} // namespace
+}   // namespace
 
 TEST(MusicFontMetrics, EveryMappedCharacterHasABoxStartingAtZero)
 {
@@ -36,8 +33,10 @@ TEST(MusicFontMetrics, EveryMappedCharacterHasABoxStartingAtZero)
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->XMin, 0);
         const bool empty = std::strchr("KBL", *c) != nullptr;
-        if (empty) EXPECT_EQ(b->Width(), 0);
-        else EXPECT_GT(b->Width(), 0);
+        if (empty)
+            EXPECT_EQ(b->Width(), 0);
+        else
+            EXPECT_GT(b->Width(), 0);
     }
     EXPECT_EQ(FindMusicFontChar(0), nullptr);
     EXPECT_EQ(FindMusicFontChar('Z'), nullptr);
@@ -88,7 +87,8 @@ TEST(MusicFontMetrics, GlyphsStandWhereTheirStaffPositionsExpectThem)
     EXPECT_GT(Box('b').YMin, 0);
     EXPECT_LT(Box('b').YMax, 4 * Space + Space / 2);
     // Tempo note symbols stand on the baseline like text.
-    for (char c : std::string("GF")) EXPECT_EQ(Box(c).YMin, 0);
+    for (char c : std::string("GF"))
+        EXPECT_EQ(Box(c).YMin, 0);
 }
 
 TEST(MusicFontMetrics, GraceGlyphsAreSmallerThanTheirNormalSizes)
@@ -101,11 +101,12 @@ TEST(MusicFontMetrics, GraceGlyphsAreSmallerThanTheirNormalSizes)
 
 TEST(MusicFontMetrics, FontUnitsRoundToTheNearestPixel)
 {
-    struct Case { int units, em, pixels; };
+    struct Case {
+        int units, em, pixels;
+    };
     const Case cases[] = {
-        {0, 40, 0},      {261, 40, 10},  {514, 40, 21},   {250, 10, 3},
-        {249, 10, 2},    {-250, 10, -3}, {1000, 250, 250}, {1, 10, 0},
-        {50, 10, 1},     {261, 250, 65}, {334, 10, 3},
+        {0, 40, 0},       {261, 40, 10}, {514, 40, 21}, {250, 10, 3},   {249, 10, 2}, {-250, 10, -3},
+        {1000, 250, 250}, {1, 10, 0},    {50, 10, 1},   {261, 250, 65}, {334, 10, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.units) + "@" + std::to_string(c.em));

@@ -169,4 +169,4 @@ TEST(MusicFontsTest, MusicFontPresenceFollowsTheFace)
     EXPECT_FALSE(TMusicFonts::IsMusicFontInstalled(dc));
 }
 
-} // namespace
+}   // namespace

@@ -23,7 +23,7 @@ int MusicPixels(char c, int em)
     return FontUnitsToPixels(FindMusicFontChar(static_cast<unsigned char>(c))->Width(), em);
 }
 
-} // namespace
+}   // namespace
 
 TEST(RecordingDC, MusicFontBlackBoxesComeFromTheBoxTable)
 {
@@ -47,8 +47,7 @@ TEST(RecordingDC, MusicFontTextWidthRoundsTheSummedAdvances)
     dc.SelectFont(font.get());
     const int units = FindMusicFontChar('1')->Width() + FindMusicFontChar('2')->Width();
     EXPECT_EQ(dc.GetTextExtent("12").Width, FontUnitsToPixels(units, 40));
-    EXPECT_EQ(dc.GetTextExtent("12").Height,
-              FontUnitsToPixels(MusicFontAscent + MusicFontDescent, 40));
+    EXPECT_EQ(dc.GetTextExtent("12").Height, FontUnitsToPixels(MusicFontAscent + MusicFontDescent, 40));
     EXPECT_EQ(dc.GetTextExtent("").Width, 0);
     const TTextMetrics m = dc.GetTextMetrics();
     EXPECT_EQ(m.Ascent, FontUnitsToPixels(MusicFontAscent, 40));

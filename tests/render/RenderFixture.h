@@ -90,4 +90,4 @@ public:
     std::unique_ptr<TScoreDrawInfo> Band;
 };
 
-} // namespace renderfixture
+}   // namespace renderfixture

@@ -42,8 +42,10 @@ std::unique_ptr<TMusicScore> MakeScore(int staves, int bars)
     for (int s = 0; s < staves; ++s) {
         auto* staff = new TMusicStaff;
         for (int b = 0; b < bars; ++b) {
-            for (int n = 0; n < 4; ++n) staff->AppendItem(Note(n - 2));
-            if (b + 1 < bars) staff->AppendItem(new TBarLineData());
+            for (int n = 0; n < 4; ++n)
+                staff->AppendItem(Note(n - 2));
+            if (b + 1 < bars)
+                staff->AppendItem(new TBarLineData());
         }
         score->AddStaff(staff);
     }
@@ -187,7 +189,8 @@ TEST_F(ScoreViewStateTest, HiddenGroupsAreNotShown)
 TEST_F(ScoreViewStateTest, AllHiddenShowsTheGroupOfTheFirstStaff)
 {
     auto score = MakeScore(2, 1);
-    for (int i = 0; i < 2; ++i) std::snprintf(score->StaffAt(i)->Group, TMusicStaff::GroupSize, "%s", "Hidden");
+    for (int i = 0; i < 2; ++i)
+        std::snprintf(score->StaffAt(i)->Group, TMusicStaff::GroupSize, "%s", "Hidden");
     Open(std::move(score));
     View->SetScore(Score.get());
     View->HideHiddenGroups();
@@ -241,7 +244,8 @@ TEST_F(ScoreViewStateTest, PlayHighlightFollowsThePlayer)
     // The first note of each staff in the highlight colour.
     int red = 0;
     for (const auto& t : Host.Dc.Calls(TDCOp::TextOut))
-        if (t.TextColor == MakeColorRef(255, 0, 0)) ++red;
+        if (t.TextColor == MakeColorRef(255, 0, 0))
+            ++red;
     EXPECT_GE(red, 2);
 
     // Far into the song the view jumps to the bar being played.
@@ -255,4 +259,4 @@ TEST_F(ScoreViewStateTest, PlayHighlightFollowsThePlayer)
     EXPECT_EQ(Score->StaffAt(0)->ItemAt(View->GetPosition().GetIndex())->GetItemType(), ItemBarLine);
 }
 
-} // namespace
+}   // namespace

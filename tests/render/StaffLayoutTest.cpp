@@ -102,11 +102,11 @@ TEST(StaffLayoutTest, GapRuleAfterSignaturesAndBarLines)
     TScoreDrawInfo& band = fx.Layout();
     const int u = fx.U();
     const int clef = CharWidth('a', 8);
-    EXPECT_EQ(+RecordOfItem(band, 0, 0)->Advance, 1 + u / 2);                 // bar line, then a clef
-    EXPECT_EQ(+RecordOfItem(band, 0, 1)->Advance, clef + (2 * u) / 3);        // clef, then a key
-    EXPECT_EQ(+RecordOfItem(band, 0, 2)->Advance, 0 + (3 * u) / 2);           // an empty key, then a note
-    EXPECT_EQ(+RecordOfItem(band, 0, 4)->Advance, 1);                         // bar line, then a bar line
-    EXPECT_EQ(+RecordOfItem(band, 0, 5)->Advance, 4 + u / 2);                 // double bar, then a time signature
+    EXPECT_EQ(+RecordOfItem(band, 0, 0)->Advance, 1 + u / 2);            // bar line, then a clef
+    EXPECT_EQ(+RecordOfItem(band, 0, 1)->Advance, clef + (2 * u) / 3);   // clef, then a key
+    EXPECT_EQ(+RecordOfItem(band, 0, 2)->Advance, 0 + (3 * u) / 2);      // an empty key, then a note
+    EXPECT_EQ(+RecordOfItem(band, 0, 4)->Advance, 1);                    // bar line, then a bar line
+    EXPECT_EQ(+RecordOfItem(band, 0, 5)->Advance, 4 + u / 2);            // double bar, then a time signature
     EXPECT_EQ(+RecordOfItem(band, 0, 6)->Kind, LayoutTimeSig);
 }
 
@@ -114,7 +114,8 @@ TEST(StaffLayoutTest, ShortSongIsWhollyInTheBand)
 {
     TRenderFixture fx;
     TMusicStaff& staff = fx.AddStaff();
-    for (int i = 0; i < 4; ++i) fx.Add(staff, Note(i));
+    for (int i = 0; i < 4; ++i)
+        fx.Add(staff, Note(i));
     TScoreDrawInfo& band = fx.Layout(50);
     TStaffDrawInfo& st = *band.StaffInfo(0);
     EXPECT_EQ(st.GetRecordCount(), staff.ItemCount() + 1);
@@ -319,7 +320,8 @@ TEST(StaffLayoutTest, LyricLinesAreStackedFromTheBoundary)
 TEST(StaffLayoutTest, StaffCountIsLimitedAndAllocatedInPairs)
 {
     TRenderFixture fx;
-    for (int i = 0; i < 70; ++i) fx.AddStaff().SetBoundaries(-4, 4);
+    for (int i = 0; i < 70; ++i)
+        fx.AddStaff().SetBoundaries(-4, 4);
     TScoreDrawInfo band(fx.Score.get(), fx.Fonts.get(), 5);
     EXPECT_EQ(band.GetAllocated(), 5);
     band.AddStaff(0);
@@ -339,10 +341,11 @@ TEST(StaffLayoutTest, StaffCountIsLimitedAndAllocatedInPairs)
 TEST(StaffLayoutTest, HeightLimitStopsFilling)
 {
     TRenderFixture fx;
-    for (int i = 0; i < 5; ++i) fx.AddStaff();
+    for (int i = 0; i < 5; ++i)
+        fx.AddStaff();
     TScoreDrawInfo band(fx.Score.get(), fx.Fonts.get(), 5);
     band.FillStaves(fx.Score->ShownStaves, 100);
     EXPECT_EQ(band.StaffCount(), 2);
 }
 
-} // namespace
+}   // namespace

@@ -18,10 +18,7 @@ struct TIncludeCase {
     bool Caught;
 };
 
-std::ostream& operator<<(std::ostream& out, const TIncludeCase& c)
-{
-    return out << c.File << " " << c.Include;
-}
+std::ostream& operator<<(std::ostream& out, const TIncludeCase& c) { return out << c.File << " " << c.Include; }
 
 TCommandRun CheckTree(const std::string& root)
 {
@@ -35,7 +32,7 @@ void WriteSource(const TTempDir& tree, const std::string& file, const std::strin
     std::ofstream(path) << text;
 }
 
-class CheckLayersTest : public testing::TestWithParam<TIncludeCase> {};
+class CheckLayersTest : public testing::TestWithParam<TIncludeCase> { };
 
 TEST_P(CheckLayersTest, ReportsOnlyIncludesAgainstTheRules)
 {
@@ -83,8 +80,9 @@ TEST(CheckLayers, CountsEveryFaultAndIgnoresFilesOutsideTheFloors)
     WriteSource(tree, "tests/model/ATest.cpp", "#include \"render/B.h\"\n#include <QString>\n");
     const TCommandRun run = CheckTree(tree.Dir());
     EXPECT_EQ(run.Exit, 1);
-    EXPECT_EQ(run.Out, "model/A.cpp:1: \"render/B.h\": includes from render/, on a higher floor than model/\n"
-                       "model/A.cpp:3: \"perform/C.h\": includes from perform/, on a higher floor than model/\n");
+    EXPECT_EQ(run.Out,
+              "model/A.cpp:1: \"render/B.h\": includes from render/, on a higher floor than model/\n"
+              "model/A.cpp:3: \"perform/C.h\": includes from perform/, on a higher floor than model/\n");
 }
 
 TEST(CheckLayers, AMissingTreeIsAnErrorOfItsOwn)
@@ -93,4 +91,4 @@ TEST(CheckLayers, AMissingTreeIsAnErrorOfItsOwn)
     EXPECT_EQ(run.Exit, 66);
 }
 
-}  // namespace
+}   // namespace

@@ -81,11 +81,19 @@ TEST(PlayStart, CarriesTheStateInForceAndMovesTheRestToTheStart)
     ASSERT_TRUE(BuildPlayFrom(song, 200, from));
     const std::vector<TEv> expected = {
         // programs of both channels, the later tempo, the latest bend and volume, the data entry in order
-        {0, 0, 0xC0, 5, 0},    {0, 0, 0xC1, 9, 0},   {0, 1, tempo90.Status, tempo90.Data1, tempo90.Data2},
-        {0, 0, 0xE0, 0, 70},   {0, 0, 0xB0, 7, 80},  {0, 0, 0xB0, 101, 0},
-        {0, 0, 0xB0, 100, 0},  {0, 0, 0xB0, 6, 12},
+        {0, 0, 0xC0, 5, 0},
+        {0, 0, 0xC1, 9, 0},
+        {0, 1, tempo90.Status, tempo90.Data1, tempo90.Data2},
+        {0, 0, 0xE0, 0, 70},
+        {0, 0, 0xB0, 7, 80},
+        {0, 0, 0xB0, 101, 0},
+        {0, 0, 0xB0, 100, 0},
+        {0, 0, 0xB0, 6, 12},
         // the song from tick 200: the note sounding since 180 only ends
-        {0, 0, 0xB0, 7, 70},   {0, 0, 0x90, 64, 90}, {50, 0, 0x80, 62, 0}, {100, 0, 0x80, 64, 0},
+        {0, 0, 0xB0, 7, 70},
+        {0, 0, 0x90, 64, 90},
+        {50, 0, 0x80, 62, 0},
+        {100, 0, 0x80, 64, 0},
     };
     EXPECT_EQ(EventsOf(from), expected);
 }
@@ -144,4 +152,4 @@ TEST(PlayStart, BarsOfTheFirstShownStaff)
     }
 }
 
-} // namespace
+}   // namespace

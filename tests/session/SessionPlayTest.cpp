@@ -161,8 +161,9 @@ TEST_F(SessionPlayTest, PauseAndResumeGoOnWhereThePauseStopped)
     for (size_t i = 0; i < first.size(); ++i)
         EXPECT_EQ(first[i].Message, whole[i].Message) << i;
     for (const TQMMidiCaptureRecord& r : Session.CapturedMessages()) {
-        if (r.IdealNs < 0)
+        if (r.IdealNs < 0) {
             EXPECT_TRUE(IsNote(r.Message) || ((r.Message & 0xF0) == 0xB0)) << std::hex << r.Message;
+        }
     }
 
     ASSERT_TRUE(Session.Resume());
@@ -239,4 +240,4 @@ TEST_F(SessionPlayTest, AnOutputErrorStopsThePlayWithTheLibrarysReasonOnce)
     EXPECT_EQ(recorder.Stops, std::vector<TStopReason>{TStopReason::Error});
 }
 
-} // namespace
+}   // namespace

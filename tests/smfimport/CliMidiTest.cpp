@@ -110,4 +110,4 @@ TEST_F(CliMidiTest, FilesThatAreNotMidiGiveNoScore)
     EXPECT_EQ(RunCli("dump '" + path + "'").Exit, 2);
 }
 
-} // namespace
+}   // namespace

@@ -80,33 +80,33 @@ struct TStaffCase {
     const char* Staff;
 };
 
-class ConvertStaff : public testing::TestWithParam<TStaffCase> {};
+class ConvertStaff : public testing::TestWithParam<TStaffCase> { };
 
-TEST_P(ConvertStaff, NotationOfTheNotes)
-{
-    EXPECT_EQ(FirstStaff(NotesFile(GetParam().Notes)), GetParam().Staff);
-}
+TEST_P(ConvertStaff, NotationOfTheNotes) { EXPECT_EQ(FirstStaff(NotesFile(GetParam().Notes)), GetParam().Staff); }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ConvertStaff,
     testing::Values(
-        TStaffCase{"FourQuarters", {{0, 192, 60}, {192, 384, 62}, {384, 576, 64}, {576, 768, 65}},
+        TStaffCase{"FourQuarters",
+                   {{0, 192, 60}, {192, 384, 62}, {384, 576, 64}, {576, 768, 65}},
                    "Gclef T4/4 60:192 62:192 64:192 65:192"},
         // Starts 10 ticks apart near the grid point 192 become one chord.
         TStaffCase{"QuantizedToOneChord", {{180, 384, 60}, {190, 384, 64}}, "Gclef T4/4 r192 (60,64):192 r384"},
         // The held note is cut where the second starts; its rest becomes a rest.
-        TStaffCase{"HeldNoteCutByLaterStart", {{0, 576, 60}, {192, 384, 64}, {576, 768, 67}},
+        TStaffCase{"HeldNoteCutByLaterStart",
+                   {{0, 576, 60}, {192, 384, 64}, {576, 768, 67}},
                    "Gclef T4/4 60:192 64:192 r192 67:192"},
         // A gap of a beat after a quarter stays a rest.
         TStaffCase{"GapAfterQuarterStaysRest", {{0, 192, 60}, {272, 384, 64}}, "Gclef T4/4 60:192 r96 64:96 r384"},
         // A gap within the beat is absorbed by the note.
         TStaffCase{"GapInTheBeatAbsorbed", {{0, 96, 60}, {192, 384, 62}}, "Gclef T4/4 60:192 62:192 r384"},
         // A whole note from the third beat is tied across the bar line.
-        TStaffCase{"TieAcrossBarLine", {{384, 1152, 60}, {1152, 1344, 62}}, "Gclef T4/4 r384 60:384~ | 60:384 62:192 r192"},
+        TStaffCase{
+            "TieAcrossBarLine", {{384, 1152, 60}, {1152, 1344, 62}}, "Gclef T4/4 r384 60:384~ | 60:384 62:192 r192"},
         // Eighths of one beat are beamed; the staff is read back with pitches.
         TStaffCase{"LowPartGetsBassClef", {{0, 384, 40}, {384, 768, 43}}, "Fclef T4/4 40:384 43:384"},
-        TStaffCase{"OffBeatNoteSplitAtTheBeat", {{96, 288, 60}, {288, 768, 62}},
-                   "Gclef T4/4 r96 60:96~ 60:96 62:96~ 62:384"}),
+        TStaffCase{
+            "OffBeatNoteSplitAtTheBeat", {{96, 288, 60}, {288, 768, 62}}, "Gclef T4/4 r96 60:96~ 60:96 62:96~ 62:384"}),
     [](const testing::TestParamInfo<TStaffCase>& info) { return info.param.Name; });
 
 TEST(ConvertScore, OneTrackGivesOneStaffAndDisplaySettings)
@@ -140,8 +140,9 @@ TEST(ConvertScore, MissingFileFailsToOpen)
     TMidiOpenResult result;
     EXPECT_FALSE(OpenMidiFile("/nonexistent/file.mid", play, nullptr, &result));
     EXPECT_EQ(result.Status, MidiOpenFailed);
-    EXPECT_EQ(result.Message, "File: /nonexistent/file.mid\nThis file failed to open. It either does not exist, is in "
-                              "use by another program, or is protected by the operating system.");
+    EXPECT_EQ(result.Message,
+              "File: /nonexistent/file.mid\nThis file failed to open. It either does not exist, is in "
+              "use by another program, or is protected by the operating system.");
 }
 
 TEST(ConvertScore, DivisionZeroFailsToOpen)
@@ -393,8 +394,8 @@ TEST(ConvertLyrics, KaraokeTextWithSlashAndBackslashLines)
     ASSERT_EQ(opened->Score->StaffCount(), 1);
     TMusicStaff& lyrics = *opened->Score->StaffAt(0);
     EXPECT_STREQ(lyrics.Group, "Lyrics");
-    const std::vector<std::pair<int, std::string>> expected = {
-        {1, "Twin"}, {45, "kle"}, {32, "twin"}, {45, "kle"}, {13, "lit"}, {45, "tle"}, {10, "star"}};
+    const std::vector<std::pair<int, std::string>> expected = {{1, "Twin"}, {45, "kle"}, {32, "twin"}, {45, "kle"},
+                                                               {13, "lit"}, {45, "tle"}, {10, "star"}};
     EXPECT_EQ(LyricSyllables(lyrics), expected);
     // The same file as ".mid" reads lyric events, of which it has none.
     auto asMid = Open(w.Build(), "twinkle.mid");
@@ -427,7 +428,7 @@ TEST(ConvertLyrics, LeadingSeparatorsAndLongLines)
 
 class TCancelAt : public TLongTaskProgress {
 public:
-    explicit TCancelAt(const char* prefix, int atStep = -1) : Prefix(prefix), AtStep(atStep) {}
+    explicit TCancelAt(const char* prefix, int atStep = -1) : Prefix(prefix), AtStep(atStep) { }
     int Polls = 0;
 
 protected:
@@ -481,4 +482,4 @@ TEST(ConvertCancel, ProgressCountsStavesAndLyricsStaves)
     EXPECT_GT(progress.Polls, 10);
 }
 
-} // namespace
+}   // namespace

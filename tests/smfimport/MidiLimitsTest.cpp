@@ -88,4 +88,4 @@ TEST(MidiLimitsTest, TinyFileThatWouldMakeAHugeScoreIsRefused)
         << result.Message;
 }
 
-}  // namespace
+}   // namespace

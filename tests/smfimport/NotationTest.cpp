@@ -91,7 +91,7 @@ struct TSpellingCase {
     const char* Names;
 };
 
-class ImportSpellingByKey : public testing::TestWithParam<TSpellingCase> {};
+class ImportSpellingByKey : public testing::TestWithParam<TSpellingCase> { };
 
 TEST_P(ImportSpellingByKey, OutsideTheKeyFlatsInFlatKeysSharpsInSharpKeys)
 {
@@ -135,7 +135,7 @@ struct TSignatureCase {
     const char* Staff;
 };
 
-class ImportSignatures : public testing::TestWithParam<TSignatureCase> {};
+class ImportSignatures : public testing::TestWithParam<TSignatureCase> { };
 
 TEST_P(ImportSignatures, InReadingOrderAfterTheirBarLines)
 {
@@ -157,16 +157,18 @@ TEST_P(ImportSignatures, InReadingOrderAfterTheirBarLines)
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ImportSignatures,
-    testing::Values(
-        TSignatureCase{"ThreeFourAtABarStart", {{0, {0, 4, 2}}, {768, {0, 3, 2}}},
-                       "Gclef T4/4 60:192 62:192 64:192 65:192 | T3/4 67:192 69:192 71:192"},
-        TSignatureCase{"KeyBeforeTimeAtTheStart", {{0, {0, 4, 2}}, {0, {1, 2}}},
-                       "Gclef K+2 T4/4 60:192 62:192 64:192 65:192 | 67:192 69:192 71:192 r192"},
-        TSignatureCase{"BarLineKeyTimeAtAChange", {{0, {0, 4, 2}}, {768, {0, 3, 2}}, {768, {1, -1}}},
-                       "Gclef T4/4 60:192 62:192 64:192 65:192 | K-1 T3/4 67:192 69:192 71:192"},
-        TSignatureCase{"EqualSignaturesAreNotRepeated",
-                       {{0, {0, 4, 2}}, {0, {1, 1}}, {768, {0, 4, 2}}, {768, {1, 1}}},
-                       "Gclef K+1 T4/4 60:192 62:192 64:192 65:192 | 67:192 69:192 71:192 r192"}),
+    testing::Values(TSignatureCase{"ThreeFourAtABarStart",
+                                   {{0, {0, 4, 2}}, {768, {0, 3, 2}}},
+                                   "Gclef T4/4 60:192 62:192 64:192 65:192 | T3/4 67:192 69:192 71:192"},
+                    TSignatureCase{"KeyBeforeTimeAtTheStart",
+                                   {{0, {0, 4, 2}}, {0, {1, 2}}},
+                                   "Gclef K+2 T4/4 60:192 62:192 64:192 65:192 | 67:192 69:192 71:192 r192"},
+                    TSignatureCase{"BarLineKeyTimeAtAChange",
+                                   {{0, {0, 4, 2}}, {768, {0, 3, 2}}, {768, {1, -1}}},
+                                   "Gclef T4/4 60:192 62:192 64:192 65:192 | K-1 T3/4 67:192 69:192 71:192"},
+                    TSignatureCase{"EqualSignaturesAreNotRepeated",
+                                   {{0, {0, 4, 2}}, {0, {1, 1}}, {768, {0, 4, 2}}, {768, {1, 1}}},
+                                   "Gclef K+1 T4/4 60:192 62:192 64:192 65:192 | 67:192 69:192 71:192 r192"}),
     [](const testing::TestParamInfo<TSignatureCase>& info) { return info.param.Name; });
 
 TEST(ImportSignatures, BarNumbersStayRightAfterAChange)
@@ -190,10 +192,10 @@ TEST(ImportDrums, OneNeutralStaffWithDrumsOnTheirLines)
     piece.Track("Drums");
     for (int beat = 0; beat < 4; ++beat) {
         const uint32_t t = uint32_t(beat) * 192;
-        piece.Note(t, t + 96, beat % 2 ? 38 : 36, 9);   // kick, snare
+        piece.Note(t, t + 96, beat % 2 ? 38 : 36, 9);                // kick, snare
         piece.Note(t, t + 96, 42, 9).Note(t + 96, t + 192, 42, 9);   // hi-hat eighths
     }
-    piece.Note(768, 960, 49, 9).Note(768, 960, 36, 9);   // crash with kick
+    piece.Note(768, 960, 49, 9).Note(768, 960, 36, 9);                              // crash with kick
     piece.Note(960, 1152, 81, 9).Note(1152, 1344, 41, 9).Note(1344, 1536, 44, 9);   // triangle, floor tom, foot hi-hat
     auto opened = OpenPiece(piece);
     ASSERT_TRUE(opened->Score);
@@ -219,8 +221,8 @@ TEST(ImportDrums, OneNeutralStaffWithDrumsOnTheirLines)
         positions.push_back(heads);
     }
     // Kick F4 (3), snare C5 (-1), hi-hat G5 (-5), crash A5 (-6), floor tom G4 (2), foot hi-hat D4 (5).
-    const std::vector<std::vector<int>> expected = {{-5, 3}, {-5}, {-5, -1}, {-5}, {-5, 3}, {-5}, {-5, -1}, {-5},
-                                                    {-6, 3}, {0}, {2}, {5}};
+    const std::vector<std::vector<int>> expected = {{-5, 3},  {-5}, {-5, -1}, {-5}, {-5, 3}, {-5},
+                                                    {-5, -1}, {-5}, {-6, 3},  {0},  {2},     {5}};
     EXPECT_EQ(positions, expected);
     // Stems up for the hands, down where only a foot plays (the foot hi-hat at the end).
     std::string stems;
@@ -252,8 +254,8 @@ void ExpectRestsKeepTheBeat(const TMusicStaff& staff, int beat)
         if (item->GetItemType() == ItemRest && !static_cast<const TRestNote*>(item)->HasBarDuration()) {
             const bool within = bar / beat == (bar + d - 1) / beat;
             const bool wholeBeats = bar % beat == 0 && d % beat == 0;
-            EXPECT_TRUE(within || wholeBeats) << "rest of " << d << " at " << bar << " in " << DescribeStaff(
-                const_cast<TMusicStaff&>(staff));
+            EXPECT_TRUE(within || wholeBeats)
+                << "rest of " << d << " at " << bar << " in " << DescribeStaff(const_cast<TMusicStaff&>(staff));
         }
         bar += d;
     }
@@ -267,7 +269,7 @@ struct TRestCase {
     int Power = 2;
 };
 
-class ImportRests : public testing::TestWithParam<TRestCase> {};
+class ImportRests : public testing::TestWithParam<TRestCase> { };
 
 TEST_P(ImportRests, SplitAtTheBeats)
 {
@@ -289,14 +291,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Silence from the last sixteenth of beat three: a sixteenth rest, then a quarter rest.
         TRestCase{"RestAfterAnOffbeatSixteenth",
                   {{0, 384, 60}, {384, 528, 64}, {960, 1152, 65}},
-                  "Gclef T2/2 60:384 64:144 r48 r192 | r192 65:192 r384", 2, 1},
+                  "Gclef T2/2 60:384 64:144 r48 r192 | r192 65:192 r384",
+                  2,
+                  1},
         // A dotted rest at the start of a beat shows its parts.
-        TRestCase{"NoDottedRestInTheBeat", {{144, 192, 60}, {192, 384, 62}},
-                  "Gclef T4/4 r96 r48 60:48 62:192 r384"},
+        TRestCase{"NoDottedRestInTheBeat", {{144, 192, 60}, {192, 384, 62}}, "Gclef T4/4 r96 r48 60:48 62:192 r384"},
         // A rest of three beats from beat one shows a half and a quarter rest.
         TRestCase{"ThreeBeatsOfRest", {{576, 768, 60}}, "Gclef T4/4 r384 r192 60:192"},
         // A rest from beat two to the end: no half rest across the middle of the bar.
-        TRestCase{"NoHalfRestAcrossTheMiddle", {{0, 192, 60}, {768, 960, 62}},
+        TRestCase{"NoHalfRestAcrossTheMiddle",
+                  {{0, 192, 60}, {768, 960, 62}},
                   "Gclef T4/4 60:192 r192 r384 | 62:192 r192 r384"}),
     [](const testing::TestParamInfo<TRestCase>& info) { return info.param.Name; });
 
@@ -426,7 +430,7 @@ TEST(ImportLyrics, KaraokeWordsUnderTheSingersStaffTwoVersesKept)
     ASSERT_TRUE(lyrics.Lyrics);
     ASSERT_EQ(lyrics.Lyrics->LineCount(), 1);
     // One syllable per note, the second verse starting after a blank line.
-    const std::vector<std::pair<int, std::string>> expected = {{1, "Sing"},  {32, "a"}, {32, "song"},  {32, "now"},
+    const std::vector<std::pair<int, std::string>> expected = {{1, "Sing"},   {32, "a"}, {32, "song"},  {32, "now"},
                                                                {10, "Dance"}, {32, "a"}, {32, "while"}, {32, "now"}};
     EXPECT_EQ(lyrics.Lyrics->LineAt(0)->Syllables(), expected);
     EXPECT_STREQ(score.StaffAt(2)->Name, "Bass");
@@ -460,4 +464,4 @@ TEST(ImportLayout, SplitPianoHalvesJoinedByABrace)
     EXPECT_EQ(opened->Score->StaffAt(2)->BarConnection, 0);
 }
 
-} // namespace
+}   // namespace

@@ -32,7 +32,7 @@ struct TScaleCase {
     int ProgramTime;
 };
 
-class SMFReaderScale : public testing::TestWithParam<TScaleCase> {};
+class SMFReaderScale : public testing::TestWithParam<TScaleCase> { };
 
 TEST_P(SMFReaderScale, NoteStartInProgramTicks)
 {
@@ -50,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Divisions, SMFReaderScale,
                                          TScaleCase{1000, 1000000, 192000}, TScaleCase{7, 10, 274},
                                          TScaleCase{1, 0x0FFFFFFF, 0x7FFFFFFF},
                                          // SMPTE: 25 frames of 40 ticks = 1000 ticks a second = 384 program ticks
-                                         TScaleCase{-(25 << 8) + 40, 1000, 384},
-                                         TScaleCase{-(24 << 8) + 80, 960, 192},
+                                         TScaleCase{-(25 << 8) + 40, 1000, 384}, TScaleCase{-(24 << 8) + 80, 960, 192},
                                          // 30 drop-frame runs at 29.97 frames per second
                                          TScaleCase{-(29 << 8) + 100, 2997, 384}));
 
@@ -317,7 +316,7 @@ struct TAuthorCase {
     const char* Author;
 };
 
-class SMFReaderAuthor : public testing::TestWithParam<TAuthorCase> {};
+class SMFReaderAuthor : public testing::TestWithParam<TAuthorCase> { };
 
 TEST_P(SMFReaderAuthor, AuthorFromText)
 {
@@ -416,4 +415,4 @@ TEST(SMFReaderLog, DiagnosticLinesGoToTheLog)
     EXPECT_EQ(text, "Warning[24]: unexpected running status detected\n");
 }
 
-} // namespace
+}   // namespace

@@ -111,12 +111,8 @@ inline std::string DescribeStaff(TMusicStaff& staff, bool withBars = true)
             token = std::string("K") + (k < 0 ? "-" : "+") + std::to_string(k < 0 ? -k : k);
             break;
         }
-        case ItemClef:
-            token = static_cast<const TClefData*>(item)->GetClef() == ClefBass ? "Fclef" : "Gclef";
-            break;
-        case ItemTempo:
-            token = "Q" + std::to_string(static_cast<const TTempoData*>(item)->GetTempo());
-            break;
+        case ItemClef: token = static_cast<const TClefData*>(item)->GetClef() == ClefBass ? "Fclef" : "Gclef"; break;
+        case ItemTempo: token = "Q" + std::to_string(static_cast<const TTempoData*>(item)->GetTempo()); break;
         case ItemRest:
             token = "r" + std::to_string(item->GetPlayDuration());
             if (static_cast<const TSongNote*>(item)->GetTriplet() != GroupNone)
@@ -144,9 +140,7 @@ inline std::string DescribeStaff(TMusicStaff& staff, bool withBars = true)
                 token += "~";
             break;
         }
-        default:
-            token = "?" + std::to_string(item->GetItemType());
-            break;
+        default: token = "?" + std::to_string(item->GetItemType()); break;
         }
         if (!out.empty())
             out += ' ';
@@ -155,4 +149,4 @@ inline std::string DescribeStaff(TMusicStaff& staff, bool withBars = true)
     return out;
 }
 
-} // namespace smftest
+}   // namespace smftest

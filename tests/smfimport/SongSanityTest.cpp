@@ -44,7 +44,7 @@ std::vector<std::string> BarProblems(TMusicStaff& staff)
     return problems;
 }
 
-class SongSanity : public testing::TestWithParam<TSanityCase> {};
+class SongSanity : public testing::TestWithParam<TSanityCase> { };
 
 TEST_P(SongSanity, PlayBufferAndStavesMatchTheFile)
 {
@@ -167,4 +167,4 @@ TEST(SMFPlayBuffer, MillionsOfEventsStopAtTheBufferLimit)
     EXPECT_TRUE(play.HasOverflowed());
 }
 
-} // namespace
+}   // namespace

@@ -31,7 +31,7 @@ void Tempo(TMidiFileBuf& song, int32_t tick, uint32_t us)
     song.Add(e);
 }
 
-} // namespace
+}   // namespace
 
 void MakeDenseSong(TMidiFileBuf& song, int blocks, uint32_t seed)
 {

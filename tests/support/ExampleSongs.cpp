@@ -55,10 +55,7 @@ TRestNote* MakeRest(int duration)
     return r;
 }
 
-void SetText(char* field, size_t size, const char* text)
-{
-    std::snprintf(field, size, "%s", text);
-}
+void SetText(char* field, size_t size, const char* text) { std::snprintf(field, size, "%s", text); }
 
 TMusicStaff* MakeStaff(const char* name, int channel, int patch, int clef)
 {
@@ -96,7 +93,7 @@ void SetInformation(TMusicScore& score, const char* title, const char* author)
 // Bass positions: E3 -1, D3 0, C3 1, B2 2, A2 3, G2 4, F2 5, E2 6.
 constexpr int Q = DurQuarter, H = DurHalf, E8 = DurEighth, R4 = -(DurQuarter + 1);
 
-} // namespace
+}   // namespace
 
 TMusicScore* MakeGreensleeves()
 {
@@ -109,24 +106,27 @@ TMusicScore* MakeGreensleeves()
     melody->AppendItem(new TDynamicLevelData(3));
     AppendBars(*melody, {{{1, Q}}});
     melody->AppendItem(new TBarLineData(BarMasterRepeatOpen));
-    AppendBars(*melody, {
-        {{-1, H}, {-2, Q}},
-        {{-3, Q, true}, {-4, E8}, {-3, Q}},
-        {{-2, H}, {0, Q}},
-        {{2, Q, true}, {1, E8}, {0, Q}},
-    });
+    AppendBars(*melody,
+               {
+                   {{-1, H}, {-2, Q}},
+                   {{-3, Q, true}, {-4, E8}, {-3, Q}},
+                   {{-2, H}, {0, Q}},
+                   {{2, Q, true}, {1, E8}, {0, Q}},
+               });
     melody->AppendItem(new TBarLineData());
     melody->AppendItem(new TDynamicVariance(0));
-    AppendBars(*melody, {
-        {{-1, H}, {1, Q}},
-        {{1, Q, true}, {2, E8, false, AccSharp}, {1, Q}},
-    });
+    AppendBars(*melody,
+               {
+                   {{-1, H}, {1, Q}},
+                   {{1, Q, true}, {2, E8, false, AccSharp}, {1, Q}},
+               });
     melody->AppendItem(new TBarLineData());
     melody->AppendItem(new TDynamicLevelData(4));
-    AppendBars(*melody, {
-        {{0, H}, {2, Q, false, AccSharp}},
-        {{4, H}, {1, Q}},
-    });
+    AppendBars(*melody,
+               {
+                   {{0, H}, {2, Q, false, AccSharp}},
+                   {{4, H}, {1, Q}},
+               });
     melody->SetEndingBar(EndingMasterRepeatClose);
     melody->Lyrics = std::make_unique<TStaffLyrics>();
     melody->Lyrics->AppendLine()->ParseLine(
@@ -137,9 +137,13 @@ TMusicScore* MakeGreensleeves()
     bass->AppendItem(new TDynamicLevelData(3));
     AppendBars(*bass, {{{0, R4}}});
     bass->AppendItem(new TBarLineData(BarMasterRepeatOpen));
-    AppendBars(*bass, {
-        {{3, H, true}}, {{1, H, true}}, {{4, H, true}}, {{6, H, true}},
-    });
+    AppendBars(*bass,
+               {
+                   {{3, H, true}},
+                   {{1, H, true}},
+                   {{4, H, true}},
+                   {{6, H, true}},
+               });
     bass->AppendItem(new TBarLineData());
     bass->AppendItem(new TDynamicVariance(0));
     AppendBars(*bass, {{{3, H, true}}, {{6, H, true}}});
@@ -169,11 +173,12 @@ TMusicScore* MakeOdeToJoy()
     melody->AppendItem(new TTextExpression("dolce"));
     melody->AppendItem(new TBarLineData(BarMasterRepeatOpen));
     // F#4 E4... written as positions: F#4 3, G4 2, A4 1, E4 4, D4 5.
-    AppendBars(*melody, {
-        {{3, Q}, {3, Q}, {2, Q}, {1, Q}},
-        {{1, Q}, {2, Q}, {3, Q}, {4, Q}},
-        {{5, Q}, {5, Q}, {4, Q}, {3, Q}},
-    });
+    AppendBars(*melody,
+               {
+                   {{3, Q}, {3, Q}, {2, Q}, {1, Q}},
+                   {{1, Q}, {2, Q}, {3, Q}, {4, Q}},
+                   {{5, Q}, {5, Q}, {4, Q}, {3, Q}},
+               });
     melody->AppendItem(new TBarLineData());
     melody->AppendItem(new TSpecialEnding(0x01));
     AppendBars(*melody, {{{3, Q, true}, {4, E8}, {4, H}}});

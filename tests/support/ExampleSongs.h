@@ -7,8 +7,8 @@
 class TMusicScore;
 
 struct TExampleSong {
-    const char* FileName;     // under examples/
-    int Version;              // format version written
+    const char* FileName;   // under examples/
+    int Version;            // format version written
     bool Compressed;
     TMusicScore* (*Make)();
 };

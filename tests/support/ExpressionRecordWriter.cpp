@@ -26,8 +26,7 @@ void WriteCommon(TQKXStream& out, const TNtnGeneralExpression& e, int version)
     WriteItemHeader(out, e, version);
     if (version >= 11) {
         out.PutByte(PositionByte(e));
-        out.PutByte((e.GetPreserveWidth() ? 1 : 0) | (e.GetJustification() & 3) << 1 |
-                    (e.GetPlacement() & 3) << 3);
+        out.PutByte((e.GetPreserveWidth() ? 1 : 0) | (e.GetJustification() & 3) << 1 | (e.GetPlacement() & 3) << 3);
     }
 }
 
@@ -46,7 +45,7 @@ int OldTempoIndex(const char* text)
     return -1;
 }
 
-}  // namespace
+}   // namespace
 
 bool WriteExpressionRecord(TQKXStream& out, const TNotatedItem& item, int version)
 {
@@ -176,7 +175,6 @@ bool WriteExpressionRecord(TQKXStream& out, const TNotatedItem& item, int versio
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

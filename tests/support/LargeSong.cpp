@@ -122,7 +122,7 @@ std::vector<TNotatedItem*> Cycle(int staffIndex, int cycle)
     return items;
 }
 
-} // namespace
+}   // namespace
 
 TMusicScore* MakeLargeSong(int staves, int itemsPerStaff)
 {

@@ -15,22 +15,22 @@ struct TFlagBit {
 };
 
 constexpr TFlagBit AttributeFlagBits[16] = {
-    {5, 0},    // Accent
-    {2, 0},    // Dotted
-    {1, 0},    // Staccato
-    {4, 0},    // TieOut
-    {3, 0},    // TieIn
-    {6, 0},    // ChordMember
-    {7, 4},    // RestChordMember
-    {8, 4},    // SlurOut
-    {9, 4},    // SlurIn
-    {10, 5},   // Tenuto
-    {11, 5},   // Reserved10
-    {12, 5},   // Reserved11
-    {0, 5},    // DoubleDotted
-    {13, 7},   // Grace
-    {14, 10},  // TieDirectionSet
-    {15, 10},  // SlurDirectionSet
+    {5, 0},     // Accent
+    {2, 0},     // Dotted
+    {1, 0},     // Staccato
+    {4, 0},     // TieOut
+    {3, 0},     // TieIn
+    {6, 0},     // ChordMember
+    {7, 4},     // RestChordMember
+    {8, 4},     // SlurOut
+    {9, 4},     // SlurIn
+    {10, 5},    // Tenuto
+    {11, 5},    // Reserved10
+    {12, 5},    // Reserved11
+    {0, 5},     // DoubleDotted
+    {13, 7},    // Grace
+    {14, 10},   // TieDirectionSet
+    {15, 10},   // SlurDirectionSet
 };
 
 void WriteSongNotePart(TQKXStream& out, const TSongNote& note, int version)
@@ -39,8 +39,8 @@ void WriteSongNotePart(TQKXStream& out, const TSongNote& note, int version)
     if (version >= 9)
         a |= (unsigned(note.GetAccidentalSpacing()) << 4) | (unsigned(note.GetNoteSpacing()) << 8);
 
-    unsigned b = (unsigned(note.GetBeam()) & 3) | ((unsigned(note.GetTriplet()) & 3) << 2)
-        | ((unsigned(note.GetStem()) & 3) << 4);
+    unsigned b = (unsigned(note.GetBeam()) & 3) | ((unsigned(note.GetTriplet()) & 3) << 2) |
+        ((unsigned(note.GetStem()) & 3) << 4);
     if (version >= 4) {
         b |= unsigned(note.GetSlurDirection() & 1) << 6;
     } else {
@@ -92,7 +92,7 @@ void WriteNotePart(TQKXStream& out, const TMusicNote& note, int version)
         out.WriteShort(0);
 }
 
-} // namespace
+}   // namespace
 
 bool WriteNoteFamilyRecord(TQKXStream& out, const TNotatedItem& item, int version)
 {
@@ -128,7 +128,6 @@ bool WriteNoteFamilyRecord(TQKXStream& out, const TNotatedItem& item, int versio
             WriteItemRecord(out, *part, version);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

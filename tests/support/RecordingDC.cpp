@@ -11,14 +11,15 @@ namespace {
 
 class TRecordingFont : public TDeviceFont {
 public:
-    explicit TRecordingFont(const TLogFont& desc) : TDeviceFont(desc) {}
+    explicit TRecordingFont(const TLogFont& desc) : TDeviceFont(desc) { }
 };
 
 std::string Lower(std::string_view s)
 {
     std::string out(s);
     for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return out;
 }
 
@@ -32,7 +33,7 @@ std::string Hex6(TColorRef c)
 constexpr int DefaultEm = 16;
 constexpr char DefaultFace[] = "System";
 
-} // namespace
+}   // namespace
 
 const char* DCOpName(TDCOp op)
 {
@@ -67,19 +68,23 @@ const char* DCOpName(TDCOp op)
 std::string TDCCall::Describe() const
 {
     std::string s = DCOpName(Op);
-    for (int i = 0; i < ArgCount; ++i) s.append(" ").append(std::to_string(Args[i]));
-    if (Op == TDCOp::TextOut || Op == TDCOp::GetTextExtent || Op == TDCOp::CreateFont ||
-        Op == TDCOp::SelectFont || Op == TDCOp::GetCharBlackBoxWidth)
+    for (int i = 0; i < ArgCount; ++i)
+        s.append(" ").append(std::to_string(Args[i]));
+    if (Op == TDCOp::TextOut || Op == TDCOp::GetTextExtent || Op == TDCOp::CreateFont || Op == TDCOp::SelectFont ||
+        Op == TDCOp::GetCharBlackBoxWidth)
         s.append(" \"").append(Text).append("\"");
     switch (Op) {
     case TDCOp::TextOut: {
         const std::string face = Font.FaceName[0] ? std::string(Font.Face()) : DefaultFace;
         s.append(" font=").append(face).append("/").append(std::to_string(Font.Height));
-        if (Font.IsBold()) s.append("/bold");
-        if (Font.Italic) s.append("/italic");
+        if (Font.IsBold())
+            s.append("/bold");
+        if (Font.Italic)
+            s.append("/italic");
         s.append(" align=").append(std::to_string(TextAlign));
         s.append(" color=").append(Hex6(TextColor));
-        if (BkMode == BkModeOpaque) s.append(" opaque");
+        if (BkMode == BkModeOpaque)
+            s.append(" opaque");
         break;
     }
     case TDCOp::LineTo:
@@ -89,18 +94,20 @@ std::string TDCCall::Describe() const
         s.append(" pen=").append(std::to_string(static_cast<int>(Pen.Style)));
         s.append("/").append(std::to_string(Pen.Width)).append("/").append(Hex6(Pen.Color));
         if (Op == TDCOp::Ellipse || Op == TDCOp::Rectangle) {
-            if (Brush.Style == BrushHollow) s.append(" brush=hollow");
-            else s.append(" brush=").append(Hex6(Brush.Color));
+            if (Brush.Style == BrushHollow)
+                s.append(" brush=hollow");
+            else
+                s.append(" brush=").append(Hex6(Brush.Color));
         }
-        if (Rop != RopCopyPen) s.append(" rop=").append(std::to_string(Rop));
+        if (Rop != RopCopyPen)
+            s.append(" rop=").append(std::to_string(Rop));
         break;
-    default:
-        break;
+    default: break;
     }
     return s;
 }
 
-TRecordingDC::TRecordingDC() : Live(std::make_shared<int>(0)) {}
+TRecordingDC::TRecordingDC() : Live(std::make_shared<int>(0)) { }
 
 TRecordingDC::TRecordingDC(std::shared_ptr<int> liveCounter, std::set<std::string> missing)
     : MissingFaces(std::move(missing)), Live(std::move(liveCounter)), IsCompatible(true)
@@ -110,19 +117,18 @@ TRecordingDC::TRecordingDC(std::shared_ptr<int> liveCounter, std::set<std::strin
 
 TRecordingDC::~TRecordingDC()
 {
-    if (IsCompatible) --*Live;
+    if (IsCompatible)
+        --*Live;
 }
 
-void TRecordingDC::SetMissingFace(std::string_view face)
-{
-    MissingFaces.insert(Lower(face));
-}
+void TRecordingDC::SetMissingFace(std::string_view face) { MissingFaces.insert(Lower(face)); }
 
 std::vector<TDCCall> TRecordingDC::Calls(TDCOp op) const
 {
     std::vector<TDCCall> out;
     for (const TDCCall& c : Log)
-        if (c.Op == op) out.push_back(c);
+        if (c.Op == op)
+            out.push_back(c);
     return out;
 }
 
@@ -137,11 +143,8 @@ std::vector<TDCCall> TRecordingDC::DrawCalls() const
         case TDCOp::Arc:
         case TDCOp::Ellipse:
         case TDCOp::Rectangle:
-        case TDCOp::FillSolidRect:
-            out.push_back(c);
-            break;
-        default:
-            break;
+        case TDCOp::FillSolidRect: out.push_back(c); break;
+        default: break;
         }
     }
     return out;
@@ -150,7 +153,8 @@ std::vector<TDCCall> TRecordingDC::DrawCalls() const
 std::string TRecordingDC::Transcript() const
 {
     std::string out;
-    for (const TDCCall& c : Log) out += c.Describe() + "\n";
+    for (const TDCCall& c : Log)
+        out += c.Describe() + "\n";
     return out;
 }
 
@@ -159,9 +163,11 @@ TDCCall& TRecordingDC::Record(TDCOp op, std::initializer_list<int> args, std::st
     TDCCall call;
     call.Op = op;
     for (int a : args)
-        if (call.ArgCount < 8) call.Args[call.ArgCount++] = a;
+        if (call.ArgCount < 8)
+            call.Args[call.ArgCount++] = a;
     call.Text = std::string(text);
-    if (State.Font) call.Font = State.Font->LogFont();
+    if (State.Font)
+        call.Font = State.Font->LogFont();
     call.TextAlign = State.TextAlign;
     call.TextColor = State.TextColor;
     call.BkMode = State.BkMode;
@@ -172,10 +178,7 @@ TDCCall& TRecordingDC::Record(TDCOp op, std::initializer_list<int> args, std::st
     return Log.back();
 }
 
-bool TRecordingDC::IsMissing(std::string_view face) const
-{
-    return MissingFaces.count(Lower(face)) != 0;
-}
+bool TRecordingDC::IsMissing(std::string_view face) const { return MissingFaces.count(Lower(face)) != 0; }
 
 bool TRecordingDC::IsMusicFace(const TLogFont& desc) const
 {
@@ -184,7 +187,8 @@ bool TRecordingDC::IsMusicFace(const TLogFont& desc) const
 
 int TRecordingDC::Em() const
 {
-    if (!State.Font) return DefaultEm;
+    if (!State.Font)
+        return DefaultEm;
     const int h = State.Font->LogFont().Height;
     return h == 0 ? DefaultEm : std::abs(h);
 }
@@ -199,16 +203,14 @@ const TDeviceFont* TRecordingDC::SelectFont(const TDeviceFont* font)
 {
     const TDeviceFont* old = State.Font;
     State.Font = font;
-    Record(TDCOp::SelectFont, {font ? font->LogFont().Height : 0},
-           font ? font->LogFont().Face() : std::string_view());
+    Record(TDCOp::SelectFont, {font ? font->LogFont().Height : 0}, font ? font->LogFont().Face() : std::string_view());
     return old;
 }
 
 std::string TRecordingDC::GetTextFace()
 {
     Record(TDCOp::GetTextFace, {});
-    if (!State.Font || State.Font->LogFont().FaceName[0] == 0 ||
-        IsMissing(State.Font->LogFont().Face()))
+    if (!State.Font || State.Font->LogFont().FaceName[0] == 0 || IsMissing(State.Font->LogFont().Face()))
         return DefaultFace;
     return std::string(State.Font->LogFont().Face());
 }
@@ -221,7 +223,8 @@ TTextSize TRecordingDC::GetTextExtent(std::string_view text)
     if (State.Font && IsMusicFace(State.Font->LogFont())) {
         int units = 0;
         for (unsigned char c : text)
-            if (const TMusicFontCharBox* box = FindMusicFontChar(c)) units += box->Width();
+            if (const TMusicFontCharBox* box = FindMusicFontChar(c))
+                units += box->Width();
         size.Width = FontUnitsToPixels(units, em);
         size.Height = FontUnitsToPixels(MusicFontAscent + MusicFontDescent, em);
     } else {
@@ -266,10 +269,7 @@ int TRecordingDC::SetTextAlign(int align)
     return old;
 }
 
-void TRecordingDC::TextOut(int x, int y, std::string_view text)
-{
-    Record(TDCOp::TextOut, {x, y}, text);
-}
+void TRecordingDC::TextOut(int x, int y, std::string_view text) { Record(TDCOp::TextOut, {x, y}, text); }
 
 TColorRef TRecordingDC::SetTextColor(TColorRef color)
 {
@@ -333,8 +333,7 @@ void TRecordingDC::LineTo(int x, int y)
     State.Y = y;
 }
 
-void TRecordingDC::Arc(int left, int top, int right, int bottom,
-                       int xStart, int yStart, int xEnd, int yEnd)
+void TRecordingDC::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
     Record(TDCOp::Arc, {left, top, right, bottom, xStart, yStart, xEnd, yEnd});
 }
@@ -367,7 +366,8 @@ void TRecordingDC::RestoreDC(int depth)
     Record(TDCOp::RestoreDC, {depth});
     const int n = static_cast<int>(Saved.size());
     const int target = depth < 0 ? n + 1 + depth : depth;
-    if (target < 1 || target > n) return;
+    if (target < 1 || target > n)
+        return;
     State = Saved[target - 1];
     Saved.resize(target - 1);
 }

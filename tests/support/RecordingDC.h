@@ -60,7 +60,7 @@ struct TDCCall {
     std::string Text;
 
     // State in force when the call was made.
-    TLogFont Font;           // the selected font's request (FaceName empty: default font)
+    TLogFont Font;   // the selected font's request (FaceName empty: default font)
     int TextAlign = TextAlignTop;
     TColorRef TextColor = 0;
     int BkMode = BkModeOpaque;
@@ -114,8 +114,7 @@ public:
     int SetROP2(int rop) override;
     void MoveTo(int x, int y) override;
     void LineTo(int x, int y) override;
-    void Arc(int left, int top, int right, int bottom,
-             int xStart, int yStart, int xEnd, int yEnd) override;
+    void Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
     void Ellipse(int left, int top, int right, int bottom) override;
     void Rectangle(int left, int top, int right, int bottom) override;
     void FillSolidRect(int left, int top, int right, int bottom, TColorRef color) override;

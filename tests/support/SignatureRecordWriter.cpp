@@ -55,7 +55,6 @@ bool WriteSignatureRecord(TQKXStream& out, const TNotatedItem& item, int version
             out.WriteShort(sig.GetStyle() & 15);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }

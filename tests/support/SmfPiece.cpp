@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-TSmfPiece::TSmfPiece(int division) : Tracks(1), Division(division) {}
+TSmfPiece::TSmfPiece(int division) : Tracks(1), Division(division) { }
 
 TSmfPiece& TSmfPiece::Track(const std::string& name)
 {

@@ -188,7 +188,7 @@ void WriteTimed(TSmfTrackWriter& track, std::vector<TTimedEvent>& events, int64_
     track.EndOfTrack(static_cast<uint32_t>(std::max<int64_t>(0, endTime - now)));
 }
 
-} // namespace
+}   // namespace
 
 TSmfSong MakeSmfSong(const TSmfSongPlan& plan)
 {

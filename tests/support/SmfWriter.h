@@ -38,14 +38,14 @@ public:
 
 class TSmfWriter {
 public:
-    TSmfWriter(int format = 1, int division = 192) : Format(format), Division(division) {}
+    TSmfWriter(int format = 1, int division = 192) : Format(format), Division(division) { }
 
     TSmfTrackWriter& AddTrack();
     // Header chunk and every track chunk.
     TSmfBytes Build() const;
 
     int Format;
-    int Division;              // stored as 16 bits (negative: SMPTE)
+    int Division;   // stored as 16 bits (negative: SMPTE)
     int TrackCountOverride = -1;
     uint32_t HeaderLength = 6;
     std::vector<TSmfTrackWriter> Tracks;
@@ -58,20 +58,20 @@ bool WriteSmfFile(const std::string& path, const TSmfBytes& bytes);
 // A generated piece: a conductor track with tempo and time signature
 // changes, melodic tracks and a drum track on channel 10.
 struct TSmfSongPlan {
-    int Tracks = 4;             // besides the conductor track; the last plays drums
+    int Tracks = 4;   // besides the conductor track; the last plays drums
     int BarsPerSection = 8;
-    int Sections = 3;           // each starts with a tempo and time signature change
-    int NotesPerBeat = 2;       // melodic notes per beat
+    int Sections = 3;       // each starts with a tempo and time signature change
+    int NotesPerBeat = 2;   // melodic notes per beat
     int Division = 480;
     uint32_t Seed = 1;
-    bool Lyrics = false;        // lyric events on the first melodic track
+    bool Lyrics = false;   // lyric events on the first melodic track
 };
 
 struct TSmfSong {
     TSmfBytes Bytes;
-    int NoteOns = 0;            // note-ons with a velocity above 0
-    int64_t FileTicks = 0;      // length of the song in file ticks
-    double DurationMs = 0;      // from its tempo map
+    int NoteOns = 0;         // note-ons with a velocity above 0
+    int64_t FileTicks = 0;   // length of the song in file ticks
+    double DurationMs = 0;   // from its tempo map
 };
 
 TSmfSong MakeSmfSong(const TSmfSongPlan& plan);

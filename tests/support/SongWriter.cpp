@@ -58,8 +58,8 @@ void WriteScoreRecord(TQKXStream& out, const TMusicScore& score, int version)
     if (version < 6)
         return;
     char margins[80];
-    std::snprintf(margins, sizeof margins, "%.9g %.9g %.9g %.9g", score.Margins[0], score.Margins[1],
-                  score.Margins[2], score.Margins[3]);
+    std::snprintf(margins, sizeof margins, "%.9g %.9g %.9g %.9g", score.Margins[0], score.Margins[1], score.Margins[2],
+                  score.Margins[3]);
     out.WriteString(margins);
     out.PutByte(0);
     // Older files store zooms from 5 on one step higher.

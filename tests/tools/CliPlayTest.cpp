@@ -73,13 +73,14 @@ TEST_F(CliPlayTest, FromABarOrATickPlaysTheRestOfTheSongAfterTheSettingsInForce)
         const auto part = ReadCapture(out);
         const size_t skip = size_t(MessagesBefore(c.Tick));
         ASSERT_GT(whole.size(), skip);
-        ASSERT_GE(part.size(), whole.size() - skip) << c.Option << ": " << whole.size() << " messages, " << skip
-                                                     << " before the start point";
+        ASSERT_GE(part.size(), whole.size() - skip)
+            << c.Option << ": " << whole.size() << " messages, " << skip << " before the start point";
         const size_t settings = part.size() - (whole.size() - skip);
         EXPECT_GE(settings, 2u) << "program and volume in force: " << c.Option;
         for (size_t i = 0; i < settings; ++i)
             EXPECT_NE(part[i][0] & 0xE0, 0x80) << "a note among the settings: " << c.Option;
-        EXPECT_EQ(std::vector(part.begin() + long(settings), part.end()), std::vector(whole.begin() + long(skip), whole.end()))
+        EXPECT_EQ(std::vector(part.begin() + long(settings), part.end()),
+                  std::vector(whole.begin() + long(skip), whole.end()))
             << c.Option;
     }
 }
@@ -90,9 +91,10 @@ TEST_F(CliPlayTest, BadStartPointsAndSoundOptionsAreRefusedBeforePlay)
         const char* Option;
         int Exit;
     } cases[] = {
-        {"--from-bar 5", 64},     {"--from-bar 0", 64},      {"--from-bar x", 64},
-        {"--from-tick -1", 64},   {"--from-tick 99999", 64}, {"--from-bar 2 --from-tick 10", 64},
-        {"--driver oss", 64},     {"--soundfont /etc/hostname", 1},
+        {"--from-bar 5", 64},      {"--from-bar 0", 64},
+        {"--from-bar x", 64},      {"--from-tick -1", 64},
+        {"--from-tick 99999", 64}, {"--from-bar 2 --from-tick 10", 64},
+        {"--driver oss", 64},      {"--soundfont /etc/hostname", 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RunCli("play " + Song + " --capture " + Dir + "/x.tsv " + c.Option).Exit, c.Exit) << c.Option;
@@ -116,4 +118,4 @@ TEST(CliLinks, NoQtButInTheSnapshotHelper)
     EXPECT_NE(RunCommand("ldd " + helper).Out.find("libQt6Gui"), std::string::npos);
 }
 
-} // namespace
+}   // namespace

@@ -123,4 +123,4 @@ TEST_F(CliTest, DumpShowsItemsTextsAndLyrics)
     EXPECT_EQ(staff["Lyrics"]["Lines"], nlohmann::json::parse(R"([[[1, "Hel"], [45, "lo"]]])"));
 }
 
-} // namespace
+}   // namespace

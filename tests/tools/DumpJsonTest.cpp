@@ -103,7 +103,7 @@ TEST_F(DumpJsonTest, PitchesFollowKeyBarAccidentalsAndTransposition)
     staff->AppendItem(Note(0));                 // B4
     staff->AppendItem(Note(-1, AccSharp));      // C#5
     auto* chord = new TChordData();
-    for (int p : {0, -1, -4})                   // B4, C#5 in force, F#5 by the key
+    for (int p : {0, -1, -4})   // B4, C#5 in force, F#5 by the key
         chord->AddChordNote(Note(p));
     staff->AppendItem(chord);
     auto* restChord = new TRestChord();
@@ -129,4 +129,4 @@ TEST_F(DumpJsonTest, PitchesFollowKeyBarAccidentalsAndTransposition)
     EXPECT_FALSE(items[6].contains("Pitch"));
 }
 
-} // namespace
+}   // namespace

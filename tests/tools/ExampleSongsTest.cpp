@@ -18,7 +18,7 @@ std::vector<uint8_t> ReadFile(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-} // namespace
+}   // namespace
 
 TEST(ExampleSongs, ShippedFilesMatchTheGenerator)
 {

@@ -2,8 +2,8 @@
 // of the repair and the exports are gone afterwards: every command of the
 // headless tool runs on a watched copy, and the kernel's own record of the
 // opens (inotify) must show no open for writing and no change.
-#include "fileio/FileRepair.h"
-#include "fileio/ScoreLoader.h"
+#include "songfile/FileRepair.h"
+#include "songfile/ScoreLoader.h"
 #include "fileio/TempFiles.h"
 #include "model/MusicScore.h"
 #include "support/CommandRun.h"
@@ -145,4 +145,4 @@ TEST(ReadOnlySongTest, EveryCommandOpensTheFileForReadingOnly)
     EXPECT_EQ(Entries(temp), std::vector<std::string>{});
 }
 
-}  // namespace
+}   // namespace

@@ -33,7 +33,7 @@ namespace allitems {
 
 class TBuilder {
 public:
-    explicit TBuilder(TMusicStaff& staff) : Staff(staff) {}
+    explicit TBuilder(TMusicStaff& staff) : Staff(staff) { }
 
     template <class T>
     T* Add(T* item)
@@ -61,13 +61,15 @@ public:
     {
         int i = 0;
         const int n = static_cast<int>(notes.size());
-        for (TSongNote* s : notes) s->SetBeamState(i++ == 0 ? GroupFirst : (i == n ? GroupEnd : GroupMiddle));
+        for (TSongNote* s : notes)
+            s->SetBeamState(i++ == 0 ? GroupFirst : (i == n ? GroupEnd : GroupMiddle));
     }
     void Triplet(std::initializer_list<TSongNote*> notes)
     {
         int i = 0;
         const int n = static_cast<int>(notes.size());
-        for (TSongNote* s : notes) s->SetTripletState(i++ == 0 ? GroupFirst : (i == n ? GroupEnd : GroupMiddle));
+        for (TSongNote* s : notes)
+            s->SetTripletState(i++ == 0 ? GroupFirst : (i == n ? GroupEnd : GroupMiddle));
     }
     template <class T>
     T* Expr(T* e, int position, int visibility = VisAlways)
@@ -90,7 +92,8 @@ inline TChordData* Chord(std::initializer_list<int> positions, int duration = Du
         n->SetStemDirection(stem);
         c->AddChordNote(n);
     }
-    if (stem != StemDefault) c->SetStemDirection(stem);
+    if (stem != StemDefault)
+        c->SetStemDirection(stem);
     c->UpdateChord();
     return c;
 }
@@ -109,7 +112,8 @@ inline TMusicScore* MakeAllItemsScore()
     upper->BarConnection = 1;
     upper->SetBoundaries(-16, 14);
     upper->Lyrics = std::make_unique<TStaffLyrics>();
-    upper->Lyrics->AppendLine()->ParseLine("Ev-ery lit-tle thing is sung and tied to-geth-er now one two three four five six", false, false);
+    upper->Lyrics->AppendLine()->ParseLine(
+        "Ev-ery lit-tle thing is sung and tied to-geth-er now one two three four five six", false, false);
     score->AddStaff(upper);
     auto* lower = new TMusicStaff;
     std::snprintf(lower->Name, TMusicStaff::NameSize, "%s", "Bass");
@@ -256,4 +260,4 @@ inline TMusicScore* MakeAllItemsScore()
     return score;
 }
 
-} // namespace allitems
+}   // namespace allitems

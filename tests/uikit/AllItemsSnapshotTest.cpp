@@ -31,7 +31,8 @@ QImage Snapshot(TMusicScore& score, int zoom, QSize size, int at)
     view.SetShowNames(true);
     view.SetScore(&score);
     view.SetZoom(zoom);
-    if (at > 0) view.MoveToTime(at);
+    if (at > 0)
+        view.MoveToTime(at);
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
@@ -45,7 +46,7 @@ struct TCase {
     const char* Name;
 };
 
-class AllItemsSnapshotTest : public ::testing::TestWithParam<TCase> {};
+class AllItemsSnapshotTest : public ::testing::TestWithParam<TCase> { };
 
 TEST_P(AllItemsSnapshotTest, MatchesTheReference)
 {
@@ -62,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Zooms, AllItemsSnapshotTest,
                          ::testing::Values(TCase{8, 2400, 420, 0, "all-items-z8.png"},
                                            TCase{12, 2400, 560, 3840, "all-items-z12.png"},
                                            TCase{20, 1600, 900, 0, "all-items-z20.png"}),
-                         [](const ::testing::TestParamInfo<TCase>& info) { return "Zoom" + std::to_string(info.param.Zoom); });
+                         [](const ::testing::TestParamInfo<TCase>& info) {
+                             return "Zoom" + std::to_string(info.param.Zoom);
+                         });
 
-} // namespace
+}   // namespace

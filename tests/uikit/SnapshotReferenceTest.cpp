@@ -25,15 +25,16 @@ const TReference References[] = {
     {"ode-to-joy.qms", 14, "ode-to-joy-z14.png"},
 };
 
-class SnapshotReferenceTest : public ::testing::TestWithParam<TReference> {};
+class SnapshotReferenceTest : public ::testing::TestWithParam<TReference> { };
 
 TEST_P(SnapshotReferenceTest, MatchesTheReference)
 {
     const TReference& ref = GetParam();
     const QString out = QString(QM_TEST_OUTPUT_DIR) + "/snapshot-" + ref.Image;
     QProcess cli;
-    cli.start(QM_CLI_PATH, {"snapshot", QString(QM_SOURCE_DIR) + "/examples/" + ref.Song, out, "--width", "1024",
-                            "--height", "600", "--zoom", QString::number(ref.Zoom)});
+    cli.start(QM_CLI_PATH,
+              {"snapshot", QString(QM_SOURCE_DIR) + "/examples/" + ref.Song, out, "--width", "1024", "--height", "600",
+               "--zoom", QString::number(ref.Zoom)});
     ASSERT_TRUE(cli.waitForFinished(60000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     const QImage got(out);
@@ -47,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(Examples, SnapshotReferenceTest, ::testing::ValuesIn(Re
                          [](const ::testing::TestParamInfo<TReference>& info) {
                              std::string name = info.param.Image;
                              for (char& c : name)
-                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                                 if (!isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
                              return name;
                          });
 
@@ -74,4 +76,4 @@ TEST(SnapshotCommandTest, WritesSvgAndRejectsBadArguments)
     EXPECT_EQ(missing.exitCode(), 2);
 }
 
-} // namespace
+}   // namespace

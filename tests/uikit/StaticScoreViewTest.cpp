@@ -31,7 +31,8 @@ std::unique_ptr<TMusicScore> MakeScore(int staves, int bars)
                 note->SetPosition(n - 2);
                 staff->AppendItem(note);
             }
-            if (b + 1 < bars) staff->AppendItem(new TBarLineData());
+            if (b + 1 < bars)
+                staff->AppendItem(new TBarLineData());
         }
         score->AddStaff(staff);
     }
@@ -44,7 +45,8 @@ int CountPixels(const QImage& image, QRgb colour)
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++n;
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF))
+                ++n;
     return n;
 }
 
@@ -53,7 +55,8 @@ int CountDark(const QImage& image)
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 128) ++n;
+            if (qGray(image.pixel(x, y)) < 128)
+                ++n;
     return n;
 }
 
@@ -116,7 +119,8 @@ TEST_F(StaticScoreViewTest, FocusFrameFollowsTheFocus)
     View->activateWindow();
     View->setFocus();
     QApplication::processEvents();
-    if (!View->hasFocus()) GTEST_SKIP() << "no focus on this platform";
+    if (!View->hasFocus())
+        GTEST_SKIP() << "no focus on this platform";
     EXPECT_TRUE(View->Frame().IsShown());
     EXPECT_EQ(View->Frame().GetRect().Left, 1);
     View->clearFocus();
@@ -157,4 +161,4 @@ TEST_F(StaticScoreViewTest, PlayHighlightIsDrawnIntoTheWindow)
     View->Contents().save(QString(QM_TEST_OUTPUT_DIR) + "/view-highlight.png");
 }
 
-} // namespace
+}   // namespace

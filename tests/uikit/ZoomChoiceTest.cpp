@@ -11,7 +11,7 @@ struct TDensity {
     int Expected;
 };
 
-class ReadableStaffSpaceTest : public testing::TestWithParam<TDensity> {};
+class ReadableStaffSpaceTest : public testing::TestWithParam<TDensity> { };
 
 TEST_P(ReadableStaffSpaceTest, IsAboutOnePointSevenMillimetres)
 {
@@ -43,4 +43,4 @@ TEST(ZoomMemory, KeepsTheUsersZoomPerFileAndOffersTheLastForNewImports)
     EXPECT_EQ(memory.ZoomFor("song.qms", 8, false, 10), 20);
 }
 
-} // namespace
+}   // namespace

@@ -8,23 +8,22 @@
 
 #include "model/LongTaskProgress.h"
 
-const char* const CliUsage =
-    "usage: qmplayer-cli <command> [options] FILE [OUT]\n"
-    "commands:\n"
-    "  info FILE            summary of a song\n"
-    "  dump FILE            the loaded score as JSON\n"
-    "  events FILE          the performance's event list as JSON\n"
-    "  seek FILE T1 [T2 ...]  play positions at times in ticks\n"
-    "  export-midi FILE OUT.mid  the performance as a Standard MIDI File\n"
-    "  export-musicxml FILE OUT.musicxml  the score as MusicXML\n"
-    "  render FILE OUT.wav [--soundfont PATH] [--rate 44100]  offline WAV\n"
-    "  play FILE [--device N|NAME | --capture OUT.tsv] [--list-devices]\n"
-    "       [--from-bar N | --from-tick T] [--soundfont PATH] [--driver NAME]  live play\n"
-    "  snapshot FILE OUT.png|OUT.svg [--width W] [--height H] [--zoom N] [--at TICKS]\n"
-    "  layout FILE [--width W] [--height H] [--zoom N] [--at TICKS]\n"
-    "options:\n"
-    "  --help               this text\n"
-    "  --version            the program version\n";
+const char* const CliUsage = "usage: qmplayer-cli <command> [options] FILE [OUT]\n"
+                             "commands:\n"
+                             "  info FILE            summary of a song\n"
+                             "  dump FILE            the loaded score as JSON\n"
+                             "  events FILE          the performance's event list as JSON\n"
+                             "  seek FILE T1 [T2 ...]  play positions at times in ticks\n"
+                             "  export-midi FILE OUT.mid  the performance as a Standard MIDI File\n"
+                             "  export-musicxml FILE OUT.musicxml  the score as MusicXML\n"
+                             "  render FILE OUT.wav [--soundfont PATH] [--rate 44100]  offline WAV\n"
+                             "  play FILE [--device N|NAME | --capture OUT.tsv] [--list-devices]\n"
+                             "       [--from-bar N | --from-tick T] [--soundfont PATH] [--driver NAME]  live play\n"
+                             "  snapshot FILE OUT.png|OUT.svg [--width W] [--height H] [--zoom N] [--at TICKS]\n"
+                             "  layout FILE [--width W] [--height H] [--zoom N] [--at TICKS]\n"
+                             "options:\n"
+                             "  --help               this text\n"
+                             "  --version            the program version\n";
 
 int CliUsageError(const std::string& message)
 {
@@ -60,7 +59,7 @@ namespace {
 // The progress of a long import as one line on stderr, shown only on a terminal.
 class TCliProgress : public TLongTaskProgress {
 public:
-    TCliProgress() : Shown(isatty(STDERR_FILENO) == 1) {}
+    TCliProgress() : Shown(isatty(STDERR_FILENO) == 1) { }
     ~TCliProgress() override
     {
         if (Shown && Printed)
@@ -84,7 +83,7 @@ private:
     bool Printed = false;
 };
 
-} // namespace
+}   // namespace
 
 void TCliUi::ShowMessage(const std::string& text, const std::string& caption, TSessionIcon)
 {
@@ -124,9 +123,7 @@ bool OpenCliSong(const std::string& path, TCliSong& song, bool perform)
         switch (report.Info.Status) {
         case New:
         case Current:
-        case Older:
-            song.ExitCode = ExitOk;
-            break;
+        case Older: song.ExitCode = ExitOk; break;
         case ReadError:
             if (report.Info.Limit[0])
                 std::fprintf(stderr, "qmplayer-cli: %s: loading stopped at a limit (%s), the score is incomplete\n",
@@ -136,8 +133,13 @@ bool OpenCliSong(const std::string& path, TCliSong& song, bool perform)
             song.ExitCode = ExitPartial;
             break;
         default:
-            static const char* const reasons[] = {"", "", "", "not a song file", "written by a newer version",
-                                                  "unsupported kind of file", "wrong product"};
+            static const char* const reasons[] = {"",
+                                                  "",
+                                                  "",
+                                                  "not a song file",
+                                                  "written by a newer version",
+                                                  "unsupported kind of file",
+                                                  "wrong product"};
             const int s = report.Info.Status;
             std::fprintf(stderr, "qmplayer-cli: %s: %s (load status %d)\n", path.c_str(),
                          s >= 3 && s <= 6 ? reasons[s] : "cannot be loaded", s);
@@ -152,7 +154,7 @@ bool OpenCliSong(const std::string& path, TCliSong& song, bool perform)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 bool LoadCliSong(const std::string& path, TCliSong& song) { return OpenCliSong(path, song, false); }
 

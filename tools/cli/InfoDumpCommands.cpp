@@ -59,7 +59,7 @@ struct TPitchWalk {
     }
 };
 
-} // namespace
+}   // namespace
 
 int RunInfo(const std::vector<std::string>& args)
 {

@@ -15,16 +15,18 @@ namespace {
 
 bool ParseLayoutInt(const std::string& text, long lo, long hi, int& out)
 {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || v < lo || v > hi) return false;
+    if (errno != 0 || *end != 0 || v < lo || v > hi)
+        return false;
     out = static_cast<int>(v);
     return true;
 }
 
-} // namespace
+}   // namespace
 
 int RunLayout(const std::vector<std::string>& args)
 {
@@ -33,21 +35,28 @@ int RunLayout(const std::vector<std::string>& args)
     int exitCode = ExitUsage;
     if (!SplitCliArgs(args, {"--width", "--height", "--zoom", "--at"}, positional, options, exitCode))
         return exitCode;
-    if (positional.size() != 1) return CliUsageError("layout needs one FILE");
+    if (positional.size() != 1)
+        return CliUsageError("layout needs one FILE");
     int width = 1024, height = 768, zoom = 0, at = 0;
     for (const auto& [name, value] : options) {
         bool ok = true;
-        if (name == "--width") ok = ParseLayoutInt(value, 1, 16384, width);
-        else if (name == "--height") ok = ParseLayoutInt(value, 1, 16384, height);
-        else if (name == "--zoom") ok = ParseLayoutInt(value, 1, 1000, zoom);
-        else if (name == "--at") ok = ParseLayoutInt(value, 0, 2147483647L, at);
-        if (!ok) return CliUsageError("bad value '" + value + "' for " + name);
+        if (name == "--width")
+            ok = ParseLayoutInt(value, 1, 16384, width);
+        else if (name == "--height")
+            ok = ParseLayoutInt(value, 1, 16384, height);
+        else if (name == "--zoom")
+            ok = ParseLayoutInt(value, 1, 1000, zoom);
+        else if (name == "--at")
+            ok = ParseLayoutInt(value, 0, 2147483647L, at);
+        if (!ok)
+            return CliUsageError("bad value '" + value + "' for " + name);
     }
 
     // As the player's view shows the song.
     TCliSong song;
     song.Session.SetOptions(TSessionOptions{.Batch = true, .ForView = true});
-    if (!LoadCliSong(positional[0], song)) return song.ExitCode;
+    if (!LoadCliSong(positional[0], song))
+        return song.ExitCode;
     TMusicScore* score = song.Score();
 
     TMeasuringDC screen;
@@ -58,8 +67,10 @@ int RunLayout(const std::vector<std::string>& args)
     view.SetShowNames(true);
     view.SetScore(score);
     view.HideHiddenGroups();
-    if (zoom > 0) view.SetZoom(zoom);
-    if (at > 0) view.MoveToTime(at);
+    if (zoom > 0)
+        view.SetZoom(zoom);
+    if (at > 0)
+        view.MoveToTime(at);
 
     TBoxRecorder recorder;
     TMeasuringDC dc;

@@ -41,7 +41,7 @@ bool ParseTicks(const std::string& text, int32_t& ticks)
     return true;
 }
 
-}  // namespace
+}   // namespace
 
 int RunEvents(const std::vector<std::string>& args)
 {
@@ -65,8 +65,8 @@ int RunEvents(const std::vector<std::string>& args)
     text += line;
     for (int32_t i = 0; i < count; ++i) {
         const TMidiSongEvent& e = events.EventAt(i);
-        std::snprintf(line, sizeof line, "%s[%d, %d, %d, %d, %d, %d]", i ? ", " : "", e.Time, e.GetType(),
-                      e.Status, e.Data1, e.Data2, e.GetPort());
+        std::snprintf(line, sizeof line, "%s[%d, %d, %d, %d, %d, %d]", i ? ", " : "", e.Time, e.GetType(), e.Status,
+                      e.Data1, e.Data2, e.GetPort());
         text += line;
     }
     text += "]}\n";
@@ -100,7 +100,8 @@ int RunSeek(const std::vector<std::string>& args)
     char part[64];
     for (int32_t t : times) {
         const bool changed = player.SeekTo(t);
-        std::snprintf(part, sizeof part, "{\"Time\": %d, \"Changed\": %s, \"Staves\": [", t, changed ? "true" : "false");
+        std::snprintf(part, sizeof part, "{\"Time\": %d, \"Changed\": %s, \"Staves\": [", t,
+                      changed ? "true" : "false");
         text += part;
         for (int s = 0; s < staves; ++s) {
             const TPlayPosition p = player.GetPlayPosition(s);

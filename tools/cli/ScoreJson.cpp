@@ -37,16 +37,16 @@ namespace {
 constexpr size_t FlushAt = 1 << 16;
 
 const char* const ClassNames[ItemTypeCount] = {
-    "TClefData", "TKeyData", "TBarLineData", "TSpecialEnding", "TPatchData",
-    "TTimeSignatureData", "TTempoData", "TDynamicLevelData", "TMusicNote", "TRestNote",
-    "TChordData", "TSustainPedal", "TFlowDirection", "TGenericControl", "TTempoVariance",
-    "TDynamicVariance", "TPerformanceStyle", "TTextExpression", "TRestChord",
+    "TClefData",          "TKeyData",          "TBarLineData",      "TSpecialEnding",  "TPatchData",
+    "TTimeSignatureData", "TTempoData",        "TDynamicLevelData", "TMusicNote",      "TRestNote",
+    "TChordData",         "TSustainPedal",     "TFlowDirection",    "TGenericControl", "TTempoVariance",
+    "TDynamicVariance",   "TPerformanceStyle", "TTextExpression",   "TRestChord",
 };
 
 const char* const AttributeNames[16] = {
-    "Accent", "Dotted", "Staccato", "TieOut", "TieIn", "ChordMember", "RestChordMember", "SlurOut",
-    "SlurIn", "Tenuto", "Reserved10", "Reserved11", "DoubleDotted", "Grace", "TieDirectionSet",
-    "SlurDirectionSet",
+    "Accent",          "Dotted",  "Staccato",        "TieOut",           "TieIn",      "ChordMember",
+    "RestChordMember", "SlurOut", "SlurIn",          "Tenuto",           "Reserved10", "Reserved11",
+    "DoubleDotted",    "Grace",   "TieDirectionSet", "SlurDirectionSet",
 };
 
 // Bytes a JSON string holds as they are.
@@ -151,9 +151,7 @@ void TItemWriter::ClassFields(const TNotatedItem& item)
         Out.Field("RepeatCount", b.GetRepeatCount());
         break;
     }
-    case ItemEnding:
-        Out.Field("Endings", static_cast<const TSpecialEnding&>(item).GetEndings());
-        break;
+    case ItemEnding: Out.Field("Endings", static_cast<const TSpecialEnding&>(item).GetEndings()); break;
     case ItemRest:
     case ItemRestChord: {
         const auto& r = static_cast<const TRestNote&>(item);
@@ -189,8 +187,7 @@ void TItemWriter::ClassFields(const TNotatedItem& item)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (item.IsExpression())
         ExpressionFields(item);
@@ -211,9 +208,7 @@ void TItemWriter::ExpressionFields(const TNotatedItem& item)
         Out.Text(t.GetText() ? t.GetText() : "");
         break;
     }
-    case ItemFlow:
-        Out.Field("Kind", static_cast<const TFlowDirection&>(item).GetKind());
-        break;
+    case ItemFlow: Out.Field("Kind", static_cast<const TFlowDirection&>(item).GetKind()); break;
     case ItemPatch: {
         const auto& p = static_cast<const TPatchData&>(item);
         Out.Field("UseBank", p.GetUseBank());
@@ -221,9 +216,7 @@ void TItemWriter::ExpressionFields(const TNotatedItem& item)
         Out.Field("Patch", p.GetPatch());
         break;
     }
-    case ItemPerformanceStyle:
-        Out.Field("Style", static_cast<const TPerformanceStyle&>(item).GetStyle());
-        break;
+    case ItemPerformanceStyle: Out.Field("Style", static_cast<const TPerformanceStyle&>(item).GetStyle()); break;
     case ItemTempo: {
         const auto& t = static_cast<const TTempoData&>(item);
         Out.Field("Tempo", t.GetTempo());
@@ -277,11 +270,8 @@ void TItemWriter::ExpressionFields(const TNotatedItem& item)
         Out.EndArray();
         break;
     }
-    case ItemPedal:
-        Out.Field("State", static_cast<const TSustainPedal&>(item).GetState());
-        break;
-    default:
-        break;
+    case ItemPedal: Out.Field("State", static_cast<const TSustainPedal&>(item).GetState()); break;
+    default: break;
     }
 }
 
@@ -418,7 +408,7 @@ void WriteStaff(TJsonWriter& out, const TMusicStaff& staff, int staffIndex, TIte
 
 TJson Parsed(const TJsonWriter& out) { return TJson::parse(out.Written()); }
 
-} // namespace
+}   // namespace
 
 TJsonWriter::TJsonWriter(std::FILE* file) : File(file) { Levels.reserve(16); }
 

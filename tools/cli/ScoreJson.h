@@ -40,7 +40,11 @@ public:
     void BeginArray() { Open('[', ']'); }
     void EndArray() { Close(); }
     // The next value belongs to this key of the open object; keys are plain ASCII.
-    template <size_t N> void Key(const char (&key)[N]) { Key(key, N - 1); }
+    template <size_t N>
+    void Key(const char (&key)[N])
+    {
+        Key(key, N - 1);
+    }
     void Key(const char* key, size_t length);
 
     void Null() { Raw("null", 4); }
@@ -53,7 +57,8 @@ public:
     // Windows-1252 text.
     void Text(std::string_view bytes);
     // Integers, booleans and enumerations, typed as TJson would store them.
-    template <class T> void Value(T value)
+    template <class T>
+    void Value(T value)
     {
         static_assert(std::is_integral_v<T> || std::is_enum_v<T>, "numbers of other kinds go through Float");
         if constexpr (std::is_same_v<T, bool>)
@@ -65,7 +70,8 @@ public:
         else
             UInt(value);
     }
-    template <size_t N, class T> void Field(const char (&key)[N], T value)
+    template <size_t N, class T>
+    void Field(const char (&key)[N], T value)
     {
         Key(key, N - 1);
         Value(value);

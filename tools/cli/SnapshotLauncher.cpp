@@ -31,14 +31,14 @@ std::string ExecutableFolder()
 std::string FindHelper()
 {
     const std::string folder = ExecutableFolder();
-    for (const std::string& path : {folder + "/" + HelperName,
-                                    folder + "/../" + QM_SNAPSHOT_LIBEXEC_DIR + "/" + HelperName})
+    for (const std::string& path :
+         {folder + "/" + HelperName, folder + "/../" + QM_SNAPSHOT_LIBEXEC_DIR + "/" + HelperName})
         if (access(path.c_str(), X_OK) == 0)
             return path;
     return {};
 }
 
-} // namespace
+}   // namespace
 
 int RunSnapshotHelper(const std::vector<std::string>& args)
 {

@@ -70,7 +70,7 @@ std::string Clock(uint32_t ms)
     return text;
 }
 
-} // namespace
+}   // namespace
 
 int RunRender(const std::vector<std::string>& args)
 {
@@ -224,8 +224,8 @@ int RunPlay(const std::vector<std::string>& argsIn)
         return ExitOther;
 
     Interrupted = 0;
-    struct sigaction action {};
-    struct sigaction previous {};
+    struct sigaction action { };
+    struct sigaction previous { };
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previous);
@@ -234,7 +234,8 @@ int RunPlay(const std::vector<std::string>& argsIn)
     while (!Interrupted && session.IsPlaying()) {
         session.WaitForNotice(std::chrono::milliseconds(50));
         if (showTime) {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            const auto ms =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
             std::fprintf(stderr, "\r%s / %s ", Clock(static_cast<uint32_t>(ms.count())).c_str(),
                          Clock(session.Player().GetTotalMs()).c_str());
         }

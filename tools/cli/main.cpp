@@ -36,7 +36,7 @@ const TCommand Commands[] = {
     {"layout", RunLayout},
 };
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

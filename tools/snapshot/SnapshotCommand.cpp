@@ -23,11 +23,13 @@ namespace {
 
 bool ParseInt(const std::string& text, long lo, long hi, int& out)
 {
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || v < lo || v > hi) return false;
+    if (errno != 0 || *end != 0 || v < lo || v > hi)
+        return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -35,14 +37,16 @@ bool ParseInt(const std::string& text, long lo, long hi, int& out)
 std::string LowerExtension(const std::string& path)
 {
     const size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos) return {};
+    if (dot == std::string::npos)
+        return {};
     std::string ext = path.substr(dot);
     for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     return ext;
 }
 
-} // namespace
+}   // namespace
 
 int RunSnapshot(const std::vector<std::string>& args)
 {
@@ -51,28 +55,37 @@ int RunSnapshot(const std::vector<std::string>& args)
     int exitCode = ExitUsage;
     if (!SplitCliArgs(args, {"--width", "--height", "--zoom", "--at"}, positional, options, exitCode))
         return exitCode;
-    if (positional.size() != 2) return CliUsageError("snapshot needs FILE and OUT.png or OUT.svg");
+    if (positional.size() != 2)
+        return CliUsageError("snapshot needs FILE and OUT.png or OUT.svg");
     int width = 1024, height = 768, zoom = 0, at = 0;
     for (const auto& [name, value] : options) {
         bool ok = true;
-        if (name == "--width") ok = ParseInt(value, 1, 16384, width);
-        else if (name == "--height") ok = ParseInt(value, 1, 16384, height);
-        else if (name == "--zoom") ok = ParseInt(value, 1, 1000, zoom);
-        else if (name == "--at") ok = ParseInt(value, 0, 2147483647L, at);
-        if (!ok) return CliUsageError("bad value '" + value + "' for " + name);
+        if (name == "--width")
+            ok = ParseInt(value, 1, 16384, width);
+        else if (name == "--height")
+            ok = ParseInt(value, 1, 16384, height);
+        else if (name == "--zoom")
+            ok = ParseInt(value, 1, 1000, zoom);
+        else if (name == "--at")
+            ok = ParseInt(value, 0, 2147483647L, at);
+        if (!ok)
+            return CliUsageError("bad value '" + value + "' for " + name);
     }
     const std::string& file = positional[0];
     const std::string& out = positional[1];
     const std::string ext = LowerExtension(out);
-    if (ext != ".png" && ext != ".svg") return CliUsageError("OUT must end in .png or .svg");
+    if (ext != ".png" && ext != ".svg")
+        return CliUsageError("OUT must end in .png or .svg");
 
     // As the player's view shows the song.
     TCliSong song;
     song.Session.SetOptions(TSessionOptions{.Batch = true, .ForView = true});
-    if (!LoadCliSong(file, song)) return song.ExitCode;
+    if (!LoadCliSong(file, song))
+        return song.ExitCode;
     TMusicScore* score = song.Score();
 
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     static int argc = 1;
     static char name[] = "qmplayer-cli";
     static char* argv[] = {name, nullptr};
@@ -97,8 +110,10 @@ int RunSnapshot(const std::vector<std::string>& args)
     view.SetShowNames(true);
     view.SetScore(score);
     view.HideHiddenGroups();
-    if (zoom > 0) view.SetZoom(zoom);
-    if (at > 0) view.MoveToTime(at);
+    if (zoom > 0)
+        view.SetZoom(zoom);
+    if (at > 0)
+        view.MoveToTime(at);
 
     bool written = false;
     if (ext == ".png") {

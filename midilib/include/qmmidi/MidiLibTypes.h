@@ -15,10 +15,10 @@ extern "C" {
 
 /* Sizes and counts. */
 enum {
-    QM_MIDI_BLOCK_EVENTS = 1024,  /* events per block */
-    QM_MIDI_MAX_BLOCKS = 1024,    /* blocks per song buffer */
-    QM_MIDI_OUT_PORTS = 16,       /* output handles in the play info */
-    QM_MIDI_INSTANCE_SIZE = 36    /* bytes of the instance block, its first word */
+    QM_MIDI_BLOCK_EVENTS = 1024, /* events per block */
+    QM_MIDI_MAX_BLOCKS = 1024,   /* blocks per song buffer */
+    QM_MIDI_OUT_PORTS = 16,      /* output handles in the play info */
+    QM_MIDI_INSTANCE_SIZE = 36   /* bytes of the instance block, its first word */
 };
 
 /* Event type: high nibble of TQMMidiEventRecord.Flags. */
@@ -43,34 +43,27 @@ enum {
 
 /* wParam of the "QMSMidiSeq" notification. */
 enum {
-    QM_SEQ_NEXT_BLOCK = 1,  /* load the next block */
-    QM_SEQ_SONG_END = 2,    /* the song has ended */
-    QM_SEQ_ERROR = 3        /* the song stopped on an error (QMGetLastError says why); the end follows */
+    QM_SEQ_NEXT_BLOCK = 1, /* load the next block */
+    QM_SEQ_SONG_END = 2,   /* the song has ended */
+    QM_SEQ_ERROR = 3       /* the song stopped on an error (QMGetLastError says why); the end follows */
 };
 
 /* Status results are 16-bit, 0 = success. */
-enum {
-    QM_MIDI_OK = 0,
-    QM_MIDI_NOT_READY = 67
-};
+enum { QM_MIDI_OK = 0, QM_MIDI_NOT_READY = 67 };
 
 /* Cache modes of the patch caching exports. */
-enum {
-    QM_CACHE_BEST_FIT = 2,
-    QM_CACHE_QUERY = 3,
-    QM_CACHE_UNCACHE = 4
-};
+enum { QM_CACHE_BEST_FIT = 2, QM_CACHE_QUERY = 3, QM_CACHE_UNCACHE = 4 };
 
 /* Device handles are opaque 32-bit values, 0 = none. */
 typedef uint32_t TQMMidiHandle;
 
 /* One song event, 8 bytes. */
 typedef struct TQMMidiEventRecord {
-    int32_t Time;    /* ticks (192 per quarter) from the start of the song */
-    uint8_t Status;  /* MIDI status byte, or first payload byte */
+    int32_t Time;   /* ticks (192 per quarter) from the start of the song */
+    uint8_t Status; /* MIDI status byte, or first payload byte */
     uint8_t Data1;
     uint8_t Data2;
-    uint8_t Flags;   /* bits 4-7 event type, bits 0-3 output port */
+    uint8_t Flags; /* bits 4-7 event type, bits 0-3 output port */
 } TQMMidiEventRecord;
 
 /* One block of events, 8196 bytes; the first Count events are valid and sorted. */
@@ -91,8 +84,8 @@ typedef struct TQMMidiInstance {
 typedef struct TQMMidiPlayInfo {
     uint16_t TimerPeriod;
     uint16_t TimerResolution;
-    uint16_t Reserved;  /* zero */
-    TQMMidiHandle OutHandles[QM_MIDI_OUT_PORTS];  /* by port, 0 where not open */
+    uint16_t Reserved;                           /* zero */
+    TQMMidiHandle OutHandles[QM_MIDI_OUT_PORTS]; /* by port, 0 where not open */
 } TQMMidiPlayInfo;
 #pragma pack(pop)
 

@@ -32,7 +32,7 @@ enum {
     QM_MIDI_BAD_DEVICE_ID = 2, /* no such device */
     QM_MIDI_INVALID_HANDLE = 5,
     QM_MIDI_BAD_PARAM = 11,
-    QM_MIDI_NO_DRIVER = 6      /* the device exists but its output could not start */
+    QM_MIDI_NO_DRIVER = 6 /* the device exists but its output could not start */
 };
 
 /* The notification target handed to "Play": the library calls Post(Owner,
@@ -54,8 +54,8 @@ enum {
     QM_MIDI_TECH_OFFLINE = 4  /* an offline WAV output */
 };
 typedef struct TQMMidiOutCaps {
-    char Name[32];     /* NUL-terminated */
-    uint32_t Support;  /* QM_MIDI_CAPS_* bits */
+    char Name[32];    /* NUL-terminated */
+    uint32_t Support; /* QM_MIDI_CAPS_* bits */
     uint16_t Technology;
     uint16_t Reserved;
 } TQMMidiOutCaps;
@@ -77,8 +77,7 @@ QM_MIDILIB_API uint16_t QMmidiOutClose(TQMMidiHandle handle);
 QM_MIDILIB_API uint16_t QMmidiOutShortMsg(TQMMidiHandle handle, uint32_t message);
 QM_MIDILIB_API uint16_t QMmidiOutReset(TQMMidiHandle handle);
 QM_MIDILIB_API uint16_t QMmidiOutCachePatches(TQMMidiHandle handle, uint16_t bank, uint16_t* masks, uint16_t mode);
-QM_MIDILIB_API uint16_t QMmidiOutCacheDrumPatches(TQMMidiHandle handle, uint16_t patch, uint16_t* masks,
-                                                  uint16_t mode);
+QM_MIDILIB_API uint16_t QMmidiOutCacheDrumPatches(TQMMidiHandle handle, uint16_t patch, uint16_t* masks, uint16_t mode);
 QM_MIDILIB_API uint16_t QMmidiOutGetID(TQMMidiHandle handle, uint16_t* deviceId);
 QM_MIDILIB_API uint16_t QMmidiInOpen(TQMMidiInstance* instance, TQMMidiHandle* handle, uint16_t deviceId);
 QM_MIDILIB_API uint16_t QMmidiInClose(TQMMidiHandle handle);
@@ -88,8 +87,8 @@ QM_MIDILIB_API uint16_t QMmidiInReset(TQMMidiHandle handle);
 QM_MIDILIB_API uint16_t QMmidiInGetID(TQMMidiHandle handle, uint16_t* deviceId);
 QM_MIDILIB_API uint32_t IsPlaying(TQMMidiInstance* instance);
 QM_MIDILIB_API int32_t GetSPP(TQMMidiInstance* instance);
-QM_MIDILIB_API uint32_t Play(TQMMidiInstance* instance, const TQMMidiNotifyTarget* target,
-                             const TQMMidiPlayInfo* info, const TQMMidiBlockRecord* block);
+QM_MIDILIB_API uint32_t Play(TQMMidiInstance* instance, const TQMMidiNotifyTarget* target, const TQMMidiPlayInfo* info,
+                             const TQMMidiBlockRecord* block);
 QM_MIDILIB_API void Load(TQMMidiInstance* instance, const TQMMidiBlockRecord* block);
 QM_MIDILIB_API void Stop(TQMMidiInstance* instance);
 QM_MIDILIB_API uint32_t IsRecording(TQMMidiInstance* instance);
@@ -145,10 +144,10 @@ QM_MIDILIB_API uint32_t QMMakeThreadRealtime(int32_t priority);
  * until it returns QM_RENDER_DONE or QM_RENDER_FAILED, then QMRenderClose. */
 typedef struct TQMRenderer TQMRenderer;
 enum {
-    QM_RENDER_FAILED = -1,    /* QMGetLastError says why */
-    QM_RENDER_DONE = 0,       /* the song and its release tail are written */
-    QM_RENDER_MORE = 1,       /* call again */
-    QM_RENDER_NEED_BLOCK = 2  /* load the next block (or null) first */
+    QM_RENDER_FAILED = -1,   /* QMGetLastError says why */
+    QM_RENDER_DONE = 0,      /* the song and its release tail are written */
+    QM_RENDER_MORE = 1,      /* call again */
+    QM_RENDER_NEED_BLOCK = 2 /* load the next block (or null) first */
 };
 QM_MIDILIB_API TQMRenderer* QMRenderOpen(const char* wavPath, const char* soundFont, uint32_t sampleRate);
 QM_MIDILIB_API void QMRenderLoad(TQMRenderer* renderer, const TQMMidiBlockRecord* block);

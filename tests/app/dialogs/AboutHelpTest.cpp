@@ -12,8 +12,8 @@ namespace {
 
 TEST(AboutDialog, NamesTheProgramAndTheBuildsWordSize)
 {
-    const QString expected = sizeof(void*) == 8 ? QStringLiteral("Version 1.75.7 (64-bit)")
-                                                : QStringLiteral("Version 1.75.7 (32-bit)");
+    const QString expected =
+        sizeof(void*) == 8 ? QStringLiteral("Version 1.75.7 (64-bit)") : QStringLiteral("Version 1.75.7 (32-bit)");
     EXPECT_EQ(TAboutDialog::VersionLine(), expected);
     TAboutDialog dialog(nullptr);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("About"));
@@ -24,7 +24,7 @@ TEST(AboutDialog, NamesTheProgramAndTheBuildsWordSize)
     EXPECT_TRUE(texts.contains(expected));
 }
 
-const char* const Topics[] = {"index", "opening", "playing", "viewing", "options",
+const char* const Topics[] = {"index",   "opening",  "playing",  "viewing",     "options",
                               "history", "songinfo", "toolbars", "commandline", "keys"};
 
 TEST(HelpWindow, EveryTopicHasItsPage)
@@ -54,7 +54,8 @@ TEST(HelpWindow, LinksBetweenPagesResolve)
         EXPECT_TRUE(html.contains(QStringLiteral("<title>"))) << topic;
         for (auto match = link.globalMatch(html); match.hasNext();) {
             const QString target = match.next().captured(1);
-            EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/") + target)) << topic << " links " << target.toStdString();
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/help/") + target))
+                << topic << " links " << target.toStdString();
         }
     }
 }
@@ -65,8 +66,9 @@ TEST(HelpWindow, ContentsListsTheTopics)
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QString html = QString::fromUtf8(page.readAll());
     for (const char* topic : Topics) {
-        if (std::string_view(topic) != "index")
+        if (std::string_view(topic) != "index") {
             EXPECT_TRUE(html.contains(QStringLiteral("href=\"%1.html\"").arg(QString::fromLatin1(topic)))) << topic;
+        }
     }
 }
 
@@ -85,4 +87,4 @@ TEST(HelpWindow, OneWindowShowsTheLastRequestedTopic)
     THelpWindow::Quit();
 }
 
-} // namespace
+}   // namespace

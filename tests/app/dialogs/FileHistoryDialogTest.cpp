@@ -99,7 +99,7 @@ struct TCellsCase {
     const char* Directory;
 };
 
-class HistoryRowCells : public testing::TestWithParam<TCellsCase> {};
+class HistoryRowCells : public testing::TestWithParam<TCellsCase> { };
 
 TEST_P(HistoryRowCells, FileNameLosesDirectoryAndExtensionLocationKeepsTheSeparator)
 {
@@ -154,8 +154,9 @@ TEST_F(THistoryFixture, OkWithoutASelectionKeepsTheDialogOpen)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(dialog.SelectedIndex(), -1);
-    if (dialog.isActiveWindow())
+    if (dialog.isActiveWindow()) {
         EXPECT_TRUE(dialog.List()->hasFocus());
+    }
     dialog.reject();
 }
 
@@ -216,4 +217,4 @@ TEST_F(THistoryFixture, WorksWithoutLoadAndSaveFunctions)
     EXPECT_TRUE(Entries[0].IsFree());
 }
 
-} // namespace
+}   // namespace

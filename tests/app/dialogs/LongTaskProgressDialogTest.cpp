@@ -70,7 +70,7 @@ struct TCancelCase {
     bool Cancelled;
 };
 
-class LongTaskProgressCancel : public testing::TestWithParam<TCancelCase> {};
+class LongTaskProgressCancel : public testing::TestWithParam<TCancelCase> { };
 
 TEST_P(LongTaskProgressCancel, CancelAsksFirstAndOnlyYesRequestsIt)
 {
@@ -178,4 +178,4 @@ TEST(LongTaskProgressDialog, DefaultQuestionAnsweredYesCancels)
     EXPECT_EQ(text, QStringLiteral("Are you sure?"));
 }
 
-} // namespace
+}   // namespace

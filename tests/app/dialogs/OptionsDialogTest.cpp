@@ -14,7 +14,7 @@ struct TOptionsCase {
     TPlayerOptions After;
 };
 
-class OptionsDialogEdit : public testing::TestWithParam<TOptionsCase> {};
+class OptionsDialogEdit : public testing::TestWithParam<TOptionsCase> { };
 
 TEST_P(OptionsDialogEdit, BoxesShowTheOptionsAndOnlyOkWritesThemBack)
 {
@@ -35,15 +35,13 @@ TEST_P(OptionsDialogEdit, BoxesShowTheOptionsAndOnlyOkWritesThemBack)
     EXPECT_EQ(options.AutoRepeat, c.After.AutoRepeat);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OptionsDialogEdit,
-                         testing::Values(
-                             // Repeat switched on, then Cancel: stays off.
-                             TOptionsCase{{0, 0}, false, true, false, {0, 0}},
-                             TOptionsCase{{0, 0}, false, true, true, {0, 1}},
-                             TOptionsCase{{1, 1}, false, false, false, {1, 1}},
-                             TOptionsCase{{1, 1}, false, false, true, {0, 0}},
-                             TOptionsCase{{0, 1}, true, true, true, {1, 1}},
-                             TOptionsCase{{1, 0}, true, false, true, {1, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsDialogEdit,
+    testing::Values(
+        // Repeat switched on, then Cancel: stays off.
+        TOptionsCase{{0, 0}, false, true, false, {0, 0}}, TOptionsCase{{0, 0}, false, true, true, {0, 1}},
+        TOptionsCase{{1, 1}, false, false, false, {1, 1}}, TOptionsCase{{1, 1}, false, false, true, {0, 0}},
+        TOptionsCase{{0, 1}, true, true, true, {1, 1}}, TOptionsCase{{1, 0}, true, false, true, {1, 0}}));
 
 TEST(OptionsDialog, TextsAndCaption)
 {
@@ -65,4 +63,4 @@ TEST(OptionsDialog, NonZeroValuesCountAsOnAndAreWrittenAsOne)
     EXPECT_EQ(options.AutoRepeat, 1);
 }
 
-} // namespace
+}   // namespace

@@ -20,7 +20,7 @@ struct TCentreCase {
     int Origin;
 };
 
-class PlayerDialogCentre : public testing::TestWithParam<TCentreCase> {};
+class PlayerDialogCentre : public testing::TestWithParam<TCentreCase> { };
 
 TEST_P(PlayerDialogCentre, OriginIsHalfTheFreeSpaceRoundedDown)
 {
@@ -31,8 +31,7 @@ TEST_P(PlayerDialogCentre, OriginIsHalfTheFreeSpaceRoundedDown)
 INSTANTIATE_TEST_SUITE_P(Table, PlayerDialogCentre,
                          testing::Values(TCentreCase{1024, 600, 212}, TCentreCase{1024, 601, 211},
                                          TCentreCase{768, 368, 200}, TCentreCase{800, 800, 0},
-                                         TCentreCase{800, 801, -1}, TCentreCase{800, 804, -2},
-                                         TCentreCase{0, 0, 0}));
+                                         TCentreCase{800, 801, -1}, TCentreCase{800, 804, -2}, TCentreCase{0, 0, 0}));
 
 TEST(PlayerDialog, ShownDialogSitsInTheMiddleOfItsScreen)
 {
@@ -84,7 +83,7 @@ TEST(PlayerDialog, HelpWithoutATopicShowsTheContents)
     THelpWindow::Quit();
 }
 
-} // namespace
+}   // namespace
 
 namespace {
 
@@ -122,4 +121,4 @@ TEST(PlayerDialog, DialogSizedByItsLayoutIsCentredToo)
     dialog.hide();
 }
 
-} // namespace
+}   // namespace

@@ -68,4 +68,4 @@ TEST(LongTaskProgressDialogImport, ImportAnsweredYesIsCancelled)
     EXPECT_TRUE(progress.IsCancelRequested());
 }
 
-} // namespace
+}   // namespace

@@ -56,11 +56,11 @@ TEST(SongInfoDialog, CommentOfSeveralLinesKeepsItsLineBreaks)
 }
 
 struct TLimitCase {
-    int Field;  // 0 title, 1 author, 2 and 3 copyright lines
+    int Field;   // 0 title, 1 author, 2 and 3 copyright lines
     int Limit;
 };
 
-class SongInfoLimits : public testing::TestWithParam<TLimitCase> {};
+class SongInfoLimits : public testing::TestWithParam<TLimitCase> { };
 
 TEST_P(SongInfoLimits, FullFieldsShowAllTheirCharactersAndTheEditHoldsNoMore)
 {
@@ -77,8 +77,7 @@ TEST_P(SongInfoLimits, FullFieldsShowAllTheirCharactersAndTheEditHoldsNoMore)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SongInfoLimits,
-                         testing::Values(TLimitCase{0, 63}, TLimitCase{1, 47}, TLimitCase{2, 91},
-                                         TLimitCase{3, 91}));
+                         testing::Values(TLimitCase{0, 63}, TLimitCase{1, 47}, TLimitCase{2, 91}, TLimitCase{3, 91}));
 
 TEST(SongInfoDialog, UnterminatedCommentStopsAtItsLimit)
 {
@@ -96,4 +95,4 @@ TEST(SongInfoDialog, TextsAreReadInTheWindowsCodePage)
     EXPECT_EQ(dialog.TitleEdit()->text(), QString::fromUtf8("Caf\u00E9 \u20AC \u201Cquoted\u201D"));
 }
 
-} // namespace
+}   // namespace

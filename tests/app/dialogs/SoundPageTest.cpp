@@ -193,13 +193,13 @@ TEST_F(SoundPageTest, DefaultSoundFontIsShownAndItsAbsenceExplained)
 
 struct TBadFontCase {
     const char* Name;
-    QByteArray Bytes;     // written unless null
-    const char* Message;  // what the note must say
+    QByteArray Bytes;      // written unless null
+    const char* Message;   // what the note must say
 };
 
 void PrintTo(const TBadFontCase& c, std::ostream* out) { *out << c.Name; }
 
-class SoundPageBadFont : public SoundPageTest, public testing::WithParamInterface<TBadFontCase> {};
+class SoundPageBadFont : public SoundPageTest, public testing::WithParamInterface<TBadFontCase> { };
 
 TEST_P(SoundPageBadFont, IsRefusedWithAClearMessageAndTheFieldKept)
 {
@@ -207,8 +207,9 @@ TEST_P(SoundPageBadFont, IsRefusedWithAClearMessageAndTheFieldKept)
     QString path = Dir.filePath(QString::fromLatin1(c.Name));
     if (!c.Bytes.isNull())
         path = WriteFile(QString::fromLatin1(c.Name), c.Bytes);
-    else if (QString::fromLatin1(c.Name).endsWith(u'/'))
+    else if (QString::fromLatin1(c.Name).endsWith(u'/')) {
         ASSERT_TRUE(QDir(Dir.path()).mkdir(QString::fromLatin1(c.Name)));
+    }
 
     TSoundOptions saved;
     saved.SoundFont = GoodSoundFont().toStdString();
@@ -220,7 +221,8 @@ TEST_P(SoundPageBadFont, IsRefusedWithAClearMessageAndTheFieldKept)
     page.BrowseButton()->click();
     EXPECT_EQ(page.SoundFontEdit()->text(), QString::fromStdString(saved.SoundFont));
     EXPECT_TRUE(page.SoundFontNote()->property("problem").toBool());
-    EXPECT_TRUE(page.SoundFontNote()->text().contains(QString::fromLatin1(c.Message))) << page.SoundFontNote()->text().toStdString();
+    EXPECT_TRUE(page.SoundFontNote()->text().contains(QString::fromLatin1(c.Message)))
+        << page.SoundFontNote()->text().toStdString();
     EXPECT_TRUE(page.SoundFontNote()->text().contains(QStringLiteral("Choose a .sf2 or .sf3 soundfont")));
 
     // Typed in instead, it stops OK on the Sound page.
@@ -272,8 +274,7 @@ TEST_F(SoundPageTest, DriversShowTheirNamesAndASavedDriverThatIsMissingIsKept)
     TSoundOptions saved;
     saved.Driver = "jack";
     TSoundPage page(Source, saved);
-    EXPECT_EQ(Items(page.DriverBox()),
-              (QStringList{"Automatic", "PulseAudio", "ALSA", "JACK (not available)"}));
+    EXPECT_EQ(Items(page.DriverBox()), (QStringList{"Automatic", "PulseAudio", "ALSA", "JACK (not available)"}));
     EXPECT_EQ(page.DriverBox()->currentText(), QStringLiteral("JACK (not available)"));
     EXPECT_EQ(Stored(page).Driver, "jack");
     page.DriverBox()->setCurrentIndex(1);
@@ -282,8 +283,7 @@ TEST_F(SoundPageTest, DriversShowTheirNamesAndASavedDriverThatIsMissingIsKept)
     // As the synthesizer lists them: usual ones first, no file writer.
     Source.Drivers = {"alsa", "file", "jack", "oss", "pulseaudio", "sdl2", "auto"};
     TSoundPage fresh(Source, {});
-    EXPECT_EQ(Items(fresh.DriverBox()),
-              (QStringList{"Automatic", "PulseAudio", "ALSA", "JACK", "OSS", "SDL2"}));
+    EXPECT_EQ(Items(fresh.DriverBox()), (QStringList{"Automatic", "PulseAudio", "ALSA", "JACK", "OSS", "SDL2"}));
     EXPECT_EQ(fresh.DriverBox()->currentText(), QStringLiteral("Automatic"));
     EXPECT_EQ(Stored(fresh).Driver, "auto");
 }
@@ -328,9 +328,9 @@ TEST_F(SoundPageTest, EveryControlHasAMnemonicLabelOrNameAndWhatsThisInTabOrder)
     TSoundOptions sound;
     TOptionsDialog dialog(nullptr, options, sound, Source);
     TSoundPage* page = dialog.SoundPage();
-    const QList<QWidget*> controls{page->OutputBox(),   page->RefreshButton(), page->ShowTestOutputsBox(),
-                                   page->SoundFontEdit(), page->BrowseButton(), page->DriverBox(),
-                                   page->BufferBox(),   page->VolumeSlider(),  page->VolumeSpin()};
+    const QList<QWidget*> controls{page->OutputBox(),     page->RefreshButton(), page->ShowTestOutputsBox(),
+                                   page->SoundFontEdit(), page->BrowseButton(),  page->DriverBox(),
+                                   page->BufferBox(),     page->VolumeSlider(),  page->VolumeSpin()};
     QList<QChar> mnemonics;
     const auto addMnemonic = [&](const QString& text) {
         const qsizetype at = text.indexOf(u'&');
@@ -447,4 +447,4 @@ TEST_F(SoundPageTest, SettingsKeepTheSoundSetUpAndBringBadValuesIntoRange)
     EXPECT_EQ(options.AutoPlay, 1);
 }
 
-} // namespace
+}   // namespace

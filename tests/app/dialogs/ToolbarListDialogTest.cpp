@@ -70,4 +70,4 @@ TEST_F(TToolbarFixture, ToolbarOfAFrameNotYetShownCountsAsShown)
     EXPECT_TRUE(dialog.List()->item(0)->isSelected());
 }
 
-} // namespace
+}   // namespace
