@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -159,3 +161,41 @@ bool OpenCliSong(const std::string& path, TCliSong& song, bool perform)
 bool LoadCliSong(const std::string& path, TCliSong& song) { return OpenCliSong(path, song, false); }
 
 bool PerformCliSong(const std::string& path, TCliSong& song) { return OpenCliSong(path, song, true); }
+
+const std::vector<std::string>& TCliViewArgs::Names()
+{
+    static const std::vector<std::string> names{"--width", "--height", "--zoom", "--at"};
+    return names;
+}
+
+bool ParseCliViewArgs(const std::vector<std::pair<std::string, std::string>>& options, TCliViewArgs& view,
+                      int& exitCode)
+{
+    const auto parse = [](const std::string& text, long lo, long hi, int& out) {
+        if (text.empty())
+            return false;
+        errno = 0;
+        char* end = nullptr;
+        const long v = std::strtol(text.c_str(), &end, 10);
+        if (errno != 0 || *end != 0 || v < lo || v > hi)
+            return false;
+        out = static_cast<int>(v);
+        return true;
+    };
+    for (const auto& [name, value] : options) {
+        bool ok = true;
+        if (name == "--width")
+            ok = parse(value, 1, 16384, view.Width);
+        else if (name == "--height")
+            ok = parse(value, 1, 16384, view.Height);
+        else if (name == "--zoom")
+            ok = parse(value, 1, 1000, view.Zoom);
+        else if (name == "--at")
+            ok = parse(value, 0, 2147483647L, view.At);
+        if (!ok) {
+            exitCode = CliUsageError("bad value '" + value + "' for " + name);
+            return false;
+        }
+    }
+    return true;
+}

@@ -19,6 +19,19 @@ extern const char* const CliUsage;
 // Prints a one-line error and the usage to stderr; returns the usage exit code.
 int CliUsageError(const std::string& message);
 
+// The view options of layout and snapshot: --width, --height, --zoom, --at.
+struct TCliViewArgs {
+    int Width = 1024;
+    int Height = 768;
+    int Zoom = 0;   // 0 = the song's own
+    int At = 0;     // ticks
+    static const std::vector<std::string>& Names();
+};
+// Reads the view options; a bad value prints the usage error and sets
+// exitCode. False then.
+bool ParseCliViewArgs(const std::vector<std::pair<std::string, std::string>>& options, TCliViewArgs& view,
+                      int& exitCode);
+
 // Splits arguments into positional ones and options; an option not in
 // `known` (taking one value each when listed in `withValue`) is a usage error.
 // Returns false after reporting the error.

@@ -11,46 +11,19 @@
 #include "render/ScoreViewState.h"
 #include "render/StaffColorHandles.h"
 
-namespace {
-
-bool ParseLayoutInt(const std::string& text, long lo, long hi, int& out)
-{
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || v < lo || v > hi)
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
-}   // namespace
-
 int RunLayout(const std::vector<std::string>& args)
 {
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> options;
     int exitCode = ExitUsage;
-    if (!SplitCliArgs(args, {"--width", "--height", "--zoom", "--at"}, positional, options, exitCode))
+    if (!SplitCliArgs(args, TCliViewArgs::Names(), positional, options, exitCode))
         return exitCode;
     if (positional.size() != 1)
         return CliUsageError("layout needs one FILE");
-    int width = 1024, height = 768, zoom = 0, at = 0;
-    for (const auto& [name, value] : options) {
-        bool ok = true;
-        if (name == "--width")
-            ok = ParseLayoutInt(value, 1, 16384, width);
-        else if (name == "--height")
-            ok = ParseLayoutInt(value, 1, 16384, height);
-        else if (name == "--zoom")
-            ok = ParseLayoutInt(value, 1, 1000, zoom);
-        else if (name == "--at")
-            ok = ParseLayoutInt(value, 0, 2147483647L, at);
-        if (!ok)
-            return CliUsageError("bad value '" + value + "' for " + name);
-    }
+    TCliViewArgs viewArgs;
+    if (!ParseCliViewArgs(options, viewArgs, exitCode))
+        return exitCode;
+    const int width = viewArgs.Width, height = viewArgs.Height, zoom = viewArgs.Zoom, at = viewArgs.At;
 
     // As the player's view shows the song.
     TCliSong song;

@@ -21,19 +21,6 @@
 
 namespace {
 
-bool ParseInt(const std::string& text, long lo, long hi, int& out)
-{
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || v < lo || v > hi)
-        return false;
-    out = static_cast<int>(v);
-    return true;
-}
-
 std::string LowerExtension(const std::string& path)
 {
     const size_t dot = path.find_last_of('.');
@@ -53,24 +40,14 @@ int RunSnapshot(const std::vector<std::string>& args)
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> options;
     int exitCode = ExitUsage;
-    if (!SplitCliArgs(args, {"--width", "--height", "--zoom", "--at"}, positional, options, exitCode))
+    if (!SplitCliArgs(args, TCliViewArgs::Names(), positional, options, exitCode))
         return exitCode;
     if (positional.size() != 2)
         return CliUsageError("snapshot needs FILE and OUT.png or OUT.svg");
-    int width = 1024, height = 768, zoom = 0, at = 0;
-    for (const auto& [name, value] : options) {
-        bool ok = true;
-        if (name == "--width")
-            ok = ParseInt(value, 1, 16384, width);
-        else if (name == "--height")
-            ok = ParseInt(value, 1, 16384, height);
-        else if (name == "--zoom")
-            ok = ParseInt(value, 1, 1000, zoom);
-        else if (name == "--at")
-            ok = ParseInt(value, 0, 2147483647L, at);
-        if (!ok)
-            return CliUsageError("bad value '" + value + "' for " + name);
-    }
+    TCliViewArgs viewArgs;
+    if (!ParseCliViewArgs(options, viewArgs, exitCode))
+        return exitCode;
+    const int width = viewArgs.Width, height = viewArgs.Height, zoom = viewArgs.Zoom, at = viewArgs.At;
     const std::string& file = positional[0];
     const std::string& out = positional[1];
     const std::string ext = LowerExtension(out);
