@@ -234,8 +234,9 @@ bool TMidiManager::Play(const TMidiNotifyTarget& window, const TMidiFileBuf& eve
         for (uint32_t i = 0; i < OutPortCount; ++i)
             info.OutHandles[i] = OutDevices[i].Handle;
     bool anyOpen = false;
-    for (const TQMMidiHandle h : info.OutHandles)
-        anyOpen = anyOpen || h != 0;
+    // The record is packed: read its handles by value.
+    for (uint32_t i = 0; i < QM_MIDI_OUT_PORTS; ++i)
+        anyOpen = anyOpen || info.OutHandles[i] != 0;
     if (!anyOpen) {
         // The reason of the failed open stands; else no output was chosen.
         if (LastErrorText.empty())
