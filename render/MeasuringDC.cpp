@@ -188,20 +188,8 @@ void TMeasuringDC::FillSolidRect(int left, int top, int right, int bottom, TColo
     Report(left, top, right, bottom);
 }
 
-int TMeasuringDC::SaveDC()
-{
-    Saved.push_back(State);
-    return static_cast<int>(Saved.size());
-}
+int TMeasuringDC::SaveDC() { return Saved.Save(State); }
 
-void TMeasuringDC::RestoreDC(int depth)
-{
-    const int n = static_cast<int>(Saved.size());
-    const int target = depth < 0 ? n + 1 + depth : depth;
-    if (target < 1 || target > n)
-        return;
-    State = Saved[target - 1];
-    Saved.resize(target - 1);
-}
+void TMeasuringDC::RestoreDC(int depth) { Saved.Restore(depth, State); }
 
 std::unique_ptr<TDeviceContext> TMeasuringDC::CreateCompatibleDC() { return std::make_unique<TMeasuringDC>(); }

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "render/DCStateStack.h"
 #include "render/DeviceContext.h"
 
 class TMeasuringDC : public TDeviceContext {
@@ -54,5 +55,5 @@ private:
     int PenWidth() const { return State.Pen.Width > 1 ? State.Pen.Width : 1; }
 
     TState State;
-    std::vector<TState> Saved;
+    TDCStateStack<TState> Saved;
 };

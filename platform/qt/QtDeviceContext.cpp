@@ -518,20 +518,8 @@ void TQtDeviceContext::FillSolidRect(int left, int top, int right, int bottom, T
     Device->fillRect(QRect(left, top, right - left, bottom - top), ToQColor(color));
 }
 
-int TQtDeviceContext::SaveDC()
-{
-    Saved.push_back(State);
-    return static_cast<int>(Saved.size());
-}
+int TQtDeviceContext::SaveDC() { return Saved.Save(State); }
 
-void TQtDeviceContext::RestoreDC(int depth)
-{
-    const int n = static_cast<int>(Saved.size());
-    const int target = depth < 0 ? n + 1 + depth : depth;
-    if (target < 1 || target > n)
-        return;
-    State = Saved[target - 1];
-    Saved.resize(target - 1);
-}
+void TQtDeviceContext::RestoreDC(int depth) { Saved.Restore(depth, State); }
 
 std::unique_ptr<TDeviceContext> TQtDeviceContext::CreateCompatibleDC() { return std::make_unique<TQtDeviceContext>(); }

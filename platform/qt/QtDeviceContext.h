@@ -4,6 +4,7 @@
 // outlines without hinting, and into SVG as paths.
 #pragma once
 
+#include "render/DCStateStack.h"
 #include "render/DeviceContext.h"
 
 #include <memory>
@@ -90,5 +91,5 @@ private:
     bool Vector = false;      // the painter writes vectors (SVG): text as paths
     bool RasterOps = false;   // the paint engine can do raster operations
     TState State;
-    std::vector<TState> Saved;
+    TDCStateStack<TState> Saved;
 };

@@ -355,8 +355,7 @@ void TRecordingDC::FillSolidRect(int left, int top, int right, int bottom, TColo
 
 int TRecordingDC::SaveDC()
 {
-    Saved.push_back(State);
-    const int depth = static_cast<int>(Saved.size());
+    const int depth = Saved.Save(State);
     Record(TDCOp::SaveDC, {depth});
     return depth;
 }
@@ -364,12 +363,7 @@ int TRecordingDC::SaveDC()
 void TRecordingDC::RestoreDC(int depth)
 {
     Record(TDCOp::RestoreDC, {depth});
-    const int n = static_cast<int>(Saved.size());
-    const int target = depth < 0 ? n + 1 + depth : depth;
-    if (target < 1 || target > n)
-        return;
-    State = Saved[target - 1];
-    Saved.resize(target - 1);
+    Saved.Restore(depth, State);
 }
 
 std::unique_ptr<TDeviceContext> TRecordingDC::CreateCompatibleDC()

@@ -14,6 +14,7 @@
 // A face named missing with SetMissingFace resolves to "System".
 #pragma once
 
+#include "render/DCStateStack.h"
 #include "render/DeviceContext.h"
 
 #include <map>
@@ -93,7 +94,7 @@ public:
 
     // Compatible contexts made by this one (and theirs) that still exist.
     int LiveCompatibleCount() const { return *Live; }
-    int SaveDepth() const { return static_cast<int>(Saved.size()); }
+    int SaveDepth() const { return Saved.Depth(); }
     const TDeviceFont* CurrentFont() const { return State.Font; }
     int CurrentX() const { return State.X; }
     int CurrentY() const { return State.Y; }
@@ -144,7 +145,7 @@ private:
 
     std::vector<TDCCall> Log;
     TState State;
-    std::vector<TState> Saved;
+    TDCStateStack<TState> Saved;
     std::set<std::string> MissingFaces;   // lower case
     std::shared_ptr<int> Live;            // count of live compatible contexts
     bool IsCompatible = false;
