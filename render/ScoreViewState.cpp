@@ -1,6 +1,7 @@
 // The score view apart from its window.
 #include "render/ScoreViewState.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -55,7 +56,7 @@ void TScoreViewState::MakeFontsAndBand()
     Position = TRelNtnIdx(nullptr);
     XOffset = YOffset = 0;
     HScrollShown = VScrollShown = true;
-    Margin = 3 * zoom;
+    Margin = 3 * std::clamp(zoom, MinZoom, MaxZoom);
 }
 
 int TScoreViewState::StaffSpace() const { return FontsPtr->GetStaffSpace(); }
