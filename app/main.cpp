@@ -7,6 +7,7 @@
 // second after show without --quit-after), so that the program can run
 // without a display (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
+#include <QDBusConnection>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "app/CommandLine.h"
+#include "app/MprisService.h"
 #include "app/PlayerApp.h"
 #include "app/PlayerFrame.h"
 #include "app/QtMidiNotifyTarget.h"
@@ -154,6 +156,10 @@ int main(int argc, char** argv)
                         screen.y() + (screen.height() - size.height()) / 2);
         }
         frame->show();
+        // Media keys and panel controls; a desktop without a session bus goes without.
+        TMprisService mpris(&app);
+        if (!offscreen)
+            mpris.Register(QDBusConnection::sessionBus());
 
         // The picture is taken in the quit path itself, so that it always
         // comes before the end; without a quit time, half a second after show.
