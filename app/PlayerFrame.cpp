@@ -185,7 +185,7 @@ void TQMPlayerFrame::BuildMenus()
     file->addSeparator();
     // The recent files, most recent first; hidden while free.
     for (int i = 0; i < THistoryEntry::Count; ++i) {
-        QAction* recent = MakeAction(CmRecentFirstId + i, QString());
+        QAction* recent = MakeAction(CmRecentFirstId + i, QStringLiteral("Recent file %1").arg(i + 1));
         recent->setVisible(false);
         connect(recent, &QAction::triggered, this, [this, recent] {
             const QString path = recent->data().toString();
@@ -603,6 +603,7 @@ void TQMPlayerFrame::RefreshRecentFiles()
         const THistoryEntry& entry = history.At(i);
         if (entry.IsFree()) {
             action->setVisible(false);
+            action->setText(QStringLiteral("Recent file %1").arg(i + 1));
             action->setData(QString());
             continue;
         }
@@ -637,6 +638,11 @@ void TQMPlayerFrame::DescribeForAccessibility()
             button->setAccessibleName(name);
             button->setAccessibleDescription(action->statusTip());
         }
+    }
+    // The toolbar's own button for what does not fit.
+    if (auto* more = Tools->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("More tools"));
+        more->setAccessibleDescription(QStringLiteral("The toolbar buttons that do not fit into the window"));
     }
     statusBar()->setAccessibleName(QStringLiteral("Status bar"));
     StatusLabel->setAccessibleName(QStringLiteral("Status"));
