@@ -57,6 +57,8 @@ TQMPlayerClient::TQMPlayerClient(TQMPlayerApp* app, QWidget* parent)
     layout->addWidget(Lines[3]);
     Session.SetListener(this);
     Session.SetNotifyTarget(Notify.Target());
+    connect(ScoreView, &TStaticScoreView::FollowPlaybackChanged, this, &TQMPlayerClient::FollowPlaybackChanged);
+    connect(ScoreView, &TStaticScoreView::ZoomChangedByUser, this, [this] { RememberZoom(); });
 }
 
 TQMPlayerClient::~TQMPlayerClient()
@@ -166,8 +168,59 @@ void TQMPlayerClient::CmPlay()
     }
     PlayErrorShown = false;
     StartingPlay = true;
-    Session.Play();
+    ScoreView->SetFollowPlayback(true);
+    const int bar = ScoreView->SelectedBars().first;
+    if (bar > 1 && Session.BarTick(bar) > 0)
+        Session.PlayFromBar(bar);
+    else
+        Session.Play();
     StartingPlay = false;
+}
+
+void TQMPlayerClient::CmPauseResume()
+{
+    switch (Session.State()) {
+    case TSessionState::Playing: Session.Pause(); break;
+    case TSessionState::Paused: {
+        std::string reason;
+        if (!App->Sound().BeforePlay(&reason)) {
+            App->Messages().Show(window(),
+                                 TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()),
+                                                    App->Sound().UsesBuiltInSynth()),
+                                 QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
+            return;
+        }
+        PlayErrorShown = false;
+        StartingPlay = true;
+        Session.Resume();
+        StartingPlay = false;
+        break;
+    }
+    default: CmPlay(); break;
+    }
+}
+
+void TQMPlayerClient::CmFollowPlayback()
+{
+    ScoreView->SetFollowPlayback(true);
+    // Show the play position at once.
+    if (Session.State() == TSessionState::Playing || Session.State() == TSessionState::Paused)
+        ScoreView->UpdatePlayHighlight(Session.Player());
+}
+
+bool TQMPlayerClient::FollowsPlayback() const { return ScoreView->FollowsPlayback(); }
+
+void TQMPlayerClient::SetBarBeat(const QString& text)
+{
+    if (text == BarBeat)
+        return;
+    BarBeat = text;
+    emit BarBeatChanged(text);
+}
+
+void TQMPlayerClient::ClearPlayDisplay()
+{
+    ScoreView->ClearPlayHighlight();
 }
 
 void TQMPlayerClient::CmStop()
@@ -223,17 +276,25 @@ void TQMPlayerClient::SessionSongChanged(TMusicScore* score)
     }
     ScoreView->HideHiddenGroups();
     ScoreView->EnableCaret(true);
+    SetBarBeat({});
 }
 
 void TQMPlayerClient::SessionStateChanged(TSessionState state)
 {
     const TSessionState was = ShownState;
     ShownState = state;
+    ScoreView->SetPlaybackActive(state == TSessionState::Playing || state == TSessionState::Paused);
+    if (state == TSessionState::Paused) {
+        App->Status().Replace(QStringLiteral("Paused"));
+        return;
+    }
     if (state != TSessionState::Playing)
         return;
-    // A resume keeps the status text of its play.
+    // A resume takes the place of the pause's status text.
     if (was != TSessionState::Paused)
         App->Status().Push(QStringLiteral("Playing..."));
+    else
+        App->Status().Replace(QStringLiteral("Playing..."));
     repaint();
     if (TQMPlayerFrame* frame = App->Frame())
         frame->StartClock();
@@ -245,6 +306,7 @@ void TQMPlayerClient::SessionRepeating()
     TQMPlayerFrame* frame = App->Frame();
     if (frame)
         frame->ShowZero();
+    ClearPlayDisplay();
     update();
     App->Status().Replace(QStringLiteral("Repeating..."));
     repaint();
@@ -253,12 +315,20 @@ void TQMPlayerClient::SessionRepeating()
     App->WakeIdle();
 }
 
-void TQMPlayerClient::SessionPositionChanged(int32_t) { ScoreView->UpdatePlayHighlight(Session.Player()); }
+void TQMPlayerClient::SessionPositionChanged(int32_t)
+{
+    ScoreView->UpdatePlayHighlight(Session.Player());
+    int bar = 0, beat = 0;
+    if (ScoreView->State().BarAndBeat(ScoreView->State().PlayItem(), bar, beat))
+        SetBarBeat(QStringLiteral("Bar %1, beat %2").arg(bar).arg(beat));
+}
 
 void TQMPlayerClient::SessionStopped(TStopReason reason, const std::string& why)
 {
     if (App->Frame())
         App->Frame()->ShowZero();
+    ClearPlayDisplay();
+    SetBarBeat({});
     repaint();
     App->Status().Pop();
     if (reason == TStopReason::Error) {
