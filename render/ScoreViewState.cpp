@@ -562,6 +562,16 @@ const TStaffBars& TScoreViewState::TopBars()
 
 int TScoreViewState::BarCount() { return TopBars().Count(); }
 
+int TScoreViewState::FirstShownBar()
+{
+    const TStaffBars& bars = TopBars();
+    const int index = Position.GetIndex();
+    int bar = bars.BarOfItem(index);
+    if (bar > 0 && bar < bars.Count() && bars.LastItem(bar) == index)
+        ++bar;
+    return bar;
+}
+
 int TScoreViewState::BarAt(int x)
 {
     TStaffDrawInfo* top = Band->StaffInfo(0);

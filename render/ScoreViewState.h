@@ -141,6 +141,8 @@ public:
     int BarAt(int x);
     int StaffAt(int y) const;
     int BarCount();
+    // The first bar at the left edge (a bar line at the position opens the bar after it).
+    int FirstShownBar();
     // The written bar and beat of an item of the top staff; false when none.
     bool BarAndBeat(int itemIndex, int& bar, int& beat);
     // The shown part of bars first..last over the whole band; empty when not in view.

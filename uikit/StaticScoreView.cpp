@@ -349,30 +349,35 @@ void TStaticScoreView::PaintFollowMarker(QPainter& p)
     const TPlaySide side = View->PlaySide();
     if (side != TPlaySide::Left && side != TPlaySide::Right)
         return;
-    const QSize size = viewport()->size();
-    const int h = std::max(12, 2 * View->StaffSpace());
-    const int cy = size.height() / 2;
+    // A tag in the top corner on the play position's side: an arrow and its bar.
     const bool left = side == TPlaySide::Left;
-    const int edge = left ? 2 : size.width() - 2;
-    const int back = left ? edge + h : edge - h;
-    QPainterPath arrow;
-    arrow.moveTo(edge, cy);
-    arrow.lineTo(back, cy - h / 2);
-    arrow.lineTo(back, cy + h / 2);
-    arrow.closeSubpath();
+    const QFontMetrics metrics(p.font());
+    int bar = 0, beat = 0;
+    const QString text = View->BarAndBeat(View->PlayItem(), bar, beat) ? QStringLiteral("Bar %1").arg(bar) : QString();
+    const int h = metrics.height() + 6;
+    const int arrow = h - 8;
+    const int w = arrow + 12 + (text.isEmpty() ? 0 : metrics.horizontalAdvance(text) + 4);
+    const QRect tag(left ? 2 : viewport()->width() - w - 2, 2, w, h);
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(MarkerColor, 1));
+    p.setBrush(QColor(255, 255, 255, 235));
+    p.drawRoundedRect(QRectF(tag).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    const int cy = tag.center().y();
+    const int tip = left ? tag.left() + 5 : tag.right() - 5;
+    const int back = left ? tip + arrow : tip - arrow;
+    QPainterPath path;
+    path.moveTo(tip, cy);
+    path.lineTo(back, cy - arrow / 2);
+    path.lineTo(back, cy + arrow / 2);
+    path.closeSubpath();
     p.setPen(Qt::NoPen);
     p.setBrush(MarkerColor);
-    p.drawPath(arrow);
-    int bar = 0, beat = 0;
-    if (View->BarAndBeat(View->PlayItem(), bar, beat)) {
-        const QString text = QStringLiteral("Bar %1").arg(bar);
-        const QFontMetrics metrics(p.font());
-        const int w = metrics.horizontalAdvance(text);
-        const int x = left ? back + 4 : back - 4 - w;
+    p.drawPath(path);
+    if (!text.isEmpty()) {
         p.setPen(MarkerColor);
-        p.drawText(x, cy + metrics.ascent() / 2, text);
+        const int x = left ? back + 4 : tag.left() + 6;
+        p.drawText(x, cy + (metrics.ascent() - metrics.descent()) / 2, text);
     }
     p.restore();
 }
@@ -562,7 +567,8 @@ void TStaticScoreView::WheelZoom(int eighths, QPointF at)
     if (steps == 0)
         return;
     WheelZoomRest -= steps * WheelNotch;
-    ZoomAt(Zoom() + steps, at);
+    // The band is drawn at even staff spaces only.
+    ZoomAt(Zoom() + 2 * steps, at);
 }
 
 void TStaticScoreView::ZoomAt(int size, QPointF at)
@@ -578,26 +584,44 @@ void TStaticScoreView::ZoomAt(int size, QPointF at)
 bool TStaticScoreView::event(QEvent* e)
 {
     if (e->type() == QEvent::NativeGesture) {
-        auto* gesture = static_cast<QNativeGestureEvent*>(e);
-        if (gesture->gestureType() == Qt::BeginNativeGesture) {
-            PinchScale = 1.0;
-            PinchBase = Zoom();
-        } else if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            if (PinchBase <= 0) {
-                PinchScale = 1.0;
-                PinchBase = Zoom();
-            }
-            PinchScale *= 1.0 + gesture->value();
-            const int size = static_cast<int>(std::lround(PinchBase * PinchScale));
-            if (size != Zoom())
-                ZoomAt(size, viewport()->mapFromGlobal(gesture->globalPosition()));
-        } else if (gesture->gestureType() == Qt::EndNativeGesture) {
-            PinchBase = 0;
-        }
-        e->accept();
+        Gesture(static_cast<QNativeGestureEvent*>(e));
         return true;
     }
     return QAbstractScrollArea::event(e);
+}
+
+bool TStaticScoreView::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::NativeGesture) {
+        Gesture(static_cast<QNativeGestureEvent*>(e));
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(e);
+}
+
+void TStaticScoreView::Gesture(QNativeGestureEvent* gesture)
+{
+    // A pinch zooms around the point between the fingers.
+    switch (gesture->gestureType()) {
+    case Qt::BeginNativeGesture:
+        PinchScale = 1.0;
+        PinchBase = Zoom();
+        break;
+    case Qt::ZoomNativeGesture: {
+        if (PinchBase <= 0) {
+            PinchScale = 1.0;
+            PinchBase = Zoom();
+        }
+        PinchScale *= 1.0 + gesture->value();
+        const int size = 2 * static_cast<int>(std::lround(PinchBase * PinchScale / 2));
+        if (size != Zoom())
+            ZoomAt(size, viewport()->mapFromGlobal(gesture->globalPosition()));
+        break;
+    }
+    case Qt::EndNativeGesture: PinchBase = 0; break;
+    default: break;
+    }
+    gesture->accept();
 }
 
 bool TStaticScoreView::eventFilter(QObject* watched, QEvent* e)
@@ -657,12 +681,8 @@ QString TStaticScoreView::AccessibleText() const
     int staff = HoverStaff;
     if (bar < 1) {
         bar = View->SelectedFirst();
-        if (bar < 1) {
-            const TStaffDrawInfo* top = View->DrawInfo().StaffInfo(0);
-            int beat = 0;
-            if (!top || !View->BarAndBeat(View->GetPosition().GetIndex(), bar, beat))
-                bar = 1;
-        }
+        if (bar < 1)
+            bar = std::max(1, View->FirstShownBar());
     }
     if (staff < 0)
         staff = CurrentStaff();

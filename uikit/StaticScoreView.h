@@ -20,6 +20,7 @@ class TMusicScore;
 class TStaffColorHandles;
 class TScoreMidiPlayer;
 class TQtDeviceContext;
+class QNativeGestureEvent;
 
 class TStaticScoreView : public QAbstractScrollArea, private TScoreViewHost {
     Q_OBJECT
@@ -92,6 +93,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -124,6 +126,7 @@ private:
     void WheelScroll(QPoint pixels, bool shift);
     void WheelZoom(int eighths, QPointF at);
     void ZoomAt(int size, QPointF at);
+    void Gesture(QNativeGestureEvent* gesture);
     // A scroll by the user: playback is no longer followed.
     void UserScrolled();
     void SetHover(int bar, int staff);

@@ -42,42 +42,44 @@ int TimeOf(TMusicStaff* staff, int index)
 
 TEST(StaffBarsTest, BarsAsWrittenThroughSignatureChanges)
 {
-    // | 3/4 q q q | q q q | 6/8 e e e e e e |
+    // A staff opens and closes with bar lines of its own (items 0 and 19):
+    // || 3/4 q q q | q q q | 6/8 e e e e e e | ||
     TMusicStaff staff;
-    staff.AppendItem(new TBarLineData());   // opening bar line: no bar of its own
+    staff.AppendItem(new TBarLineData());   // 1: a second opening bar line, no bar of its own
     staff.AppendItem(new TTimeSignatureData(3, 2));
     for (int n = 0; n < 3; ++n)
         staff.AppendItem(Note(0));
-    staff.AppendItem(new TBarLineData());   // 5
+    staff.AppendItem(new TBarLineData());   // 6
     for (int n = 0; n < 3; ++n)
         staff.AppendItem(Note(0));
-    staff.AppendItem(new TBarLineData());   // 9
+    staff.AppendItem(new TBarLineData());   // 10
     staff.AppendItem(new TTimeSignatureData(6, 3));
     for (int n = 0; n < 6; ++n)
         staff.AppendItem(Note(0, DurEighth));
-    staff.AppendItem(new TBarLineData());   // 17
+    staff.AppendItem(new TBarLineData());   // 18
+    ASSERT_EQ(staff.ItemCount(), 20);
     TStaffBars bars;
     bars.Build(&staff);
     ASSERT_EQ(bars.Count(), 3);
     const struct {
         int Item, Bar;
-    } items[] = {{0, 1}, {1, 1}, {4, 1}, {5, 1}, {6, 2}, {9, 2}, {10, 3}, {16, 3}, {17, 3}, {18, 0}, {-1, 0}};
+    } items[] = {{0, 1}, {2, 1}, {5, 1}, {6, 1}, {7, 2}, {10, 2}, {11, 3}, {17, 3}, {18, 3}, {19, 3}, {20, 0}, {-1, 0}};
     for (const auto& c : items)
         EXPECT_EQ(bars.BarOfItem(c.Item), c.Bar) << "item " << c.Item;
     EXPECT_EQ(bars.FirstItem(1), 0);
-    EXPECT_EQ(bars.LastItem(1), 5);
-    EXPECT_EQ(bars.FirstItem(2), 6);
-    EXPECT_EQ(bars.LastItem(2), 9);
-    EXPECT_EQ(bars.FirstItem(3), 10);
-    EXPECT_EQ(bars.LastItem(3), 17);
+    EXPECT_EQ(bars.LastItem(1), 6);
+    EXPECT_EQ(bars.FirstItem(2), 7);
+    EXPECT_EQ(bars.LastItem(2), 10);
+    EXPECT_EQ(bars.FirstItem(3), 11);
+    EXPECT_EQ(bars.LastItem(3), 19);
     EXPECT_EQ(bars.FirstItem(4), -1);
     EXPECT_EQ(bars.BeatTicks(1), 192);
     EXPECT_EQ(bars.BeatTicks(3), 96);
-    EXPECT_EQ(bars.StartTime(2), TimeOf(&staff, 6));
+    EXPECT_EQ(bars.StartTime(2), TimeOf(&staff, 7));
     // The second quarter of bar 2; the third eighth of bar 3.
-    EXPECT_EQ(bars.BeatAt(2, TimeOf(&staff, 7)), 2);
-    EXPECT_EQ(bars.BeatAt(3, TimeOf(&staff, 13)), 3);
-    EXPECT_EQ(bars.BeatAt(3, TimeOf(&staff, 11)), 1);
+    EXPECT_EQ(bars.BeatAt(2, TimeOf(&staff, 8)), 2);
+    EXPECT_EQ(bars.BeatAt(3, TimeOf(&staff, 14)), 3);
+    EXPECT_EQ(bars.BeatAt(3, TimeOf(&staff, 12)), 1);
     EXPECT_TRUE(bars.IsFor(&staff));
     staff.AppendItem(Note(0));
     EXPECT_FALSE(bars.IsFor(&staff));
@@ -143,9 +145,9 @@ TEST_F(ScoreViewHitTest, BarsAndStavesUnderAPoint)
 {
     Open(3, 12);
     EXPECT_EQ(View->BarCount(), 12);
-    // Bar k holds items 5(k-1) .. 5(k-1)+3 and its closing bar line.
+    // Bar k holds the notes 5(k-1)+1 .. 5(k-1)+4 and its closing bar line 5k.
     for (int bar = 1; bar <= 3; ++bar)
-        for (int note = 0; note < 4; ++note)
+        for (int note = 1; note <= 4; ++note)
             EXPECT_EQ(View->BarAt(MiddleOf(5 * (bar - 1) + note)), bar) << "bar " << bar << " note " << note;
     EXPECT_EQ(View->BarAt(View->GetMargin() - 1), 0);
     EXPECT_EQ(View->BarAt(600), 0);
@@ -168,8 +170,8 @@ TEST_F(ScoreViewHitTest, BarRangeFromBarLineToBarLine)
     Open(2, 12);
     bool openLeft = true, openRight = true;
     const TViewRect two = View->BarsRect(2, 3, &openLeft, &openRight);
-    EXPECT_EQ(two.Left, View->GetXOffset() + Top().ItemX(4));
-    EXPECT_EQ(two.Right, View->GetXOffset() + Top().ItemX(14) + 1);
+    EXPECT_EQ(two.Left, View->GetXOffset() + Top().ItemX(5));
+    EXPECT_EQ(two.Right, View->GetXOffset() + Top().ItemX(15) + 1);
     EXPECT_EQ(two.Top, 0);
     EXPECT_EQ(two.Bottom, View->DrawInfo().TotalHeight());
     EXPECT_FALSE(openLeft);
@@ -282,8 +284,8 @@ TEST_F(ScoreViewHitTest, FollowingAndWhereThePlayPositionIs)
     player.SeekTo(0);
     View->UpdatePlayHighlight(player);
     EXPECT_EQ(View->PlaySide(), TPlaySide::Shown);
-    // Bar 20: a view that follows moves there.
-    const int tick = TimeOf(Score->StaffAt(0), 5 * 19 + 1);
+    // The second note of bar 20: a view that follows moves there.
+    const int tick = TimeOf(Score->StaffAt(0), 5 * 19 + 2);
     player.SeekTo(tick);
     View->UpdatePlayHighlight(player);
     EXPECT_EQ(View->PlaySide(), TPlaySide::Shown);
