@@ -77,11 +77,11 @@ public slots:
     void CmPauseResume();
     // The view follows the play position again.
     void CmFollowPlayback();
+    void CmVolumeControl();
 
 signals:
     void BarBeatChanged(const QString& text);
     void FollowPlaybackChanged(bool on);
-    void CmVolumeControl();
 
 protected:
     bool event(QEvent* event) override;
