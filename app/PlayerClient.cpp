@@ -15,7 +15,9 @@
 #include "app/dialogs/PlayerSound.h"
 #include "app/dialogs/SongInfoDialog.h"
 #include "model/MusicScore.h"
+#include "perform/MidiFileBuf.h"
 #include "platform/qt/AnsiText.h"
+#include "session/PlayStart.h"
 #include "uikit/StaticScoreView.h"
 #include "uikit/SongTextLines.h"
 
@@ -175,6 +177,15 @@ void TQMPlayerClient::CmPlay()
     else
         Session.Play();
     StartingPlay = false;
+    ClockFromStart();
+}
+
+void TQMPlayerClient::ClockFromStart()
+{
+    // The clock shows the song's time from where the play started (a bar, a resume).
+    TQMPlayerFrame* frame = App->Frame();
+    if (frame && Session.IsPlaying() && Session.StartTick() > 0)
+        frame->StartClockAt(MsAtTick(Session.StartTick()));
 }
 
 void TQMPlayerClient::CmPauseResume()
@@ -194,21 +205,39 @@ void TQMPlayerClient::CmPauseResume()
         StartingPlay = true;
         Session.Resume();
         StartingPlay = false;
+        ClockFromStart();
         break;
     }
     default: CmPlay(); break;
     }
 }
 
-void TQMPlayerClient::CmFollowPlayback()
+void TQMPlayerClient::CmFollowPlayback() { SetFollowPlayback(true); }
+
+void TQMPlayerClient::SetFollowPlayback(bool on)
 {
-    ScoreView->SetFollowPlayback(true);
+    ScoreView->SetFollowPlayback(on);
+    if (!on)
+        return;
     // Show the play position at once.
     if (Session.State() == TSessionState::Playing || Session.State() == TSessionState::Paused)
         ScoreView->UpdatePlayHighlight(Session.Player());
 }
 
 bool TQMPlayerClient::FollowsPlayback() const { return ScoreView->FollowsPlayback(); }
+
+uint32_t TQMPlayerClient::MsAtTick(int32_t tick) const
+{
+    if (tick <= 0)
+        return 0;
+    // The song's time less the time of what plays from the tick on.
+    TMidiFileBuf rest(TSongSession::PlayBufferGrowBy);
+    if (!BuildPlayFrom(Session.Events(), tick, rest))
+        return 0;
+    const uint32_t whole = Session.Events().GetDurationMs();
+    const uint32_t after = rest.GetDurationMs();
+    return whole > after ? whole - after : 0;
+}
 
 void TQMPlayerClient::SetBarBeat(const QString& text)
 {

@@ -56,6 +56,9 @@ public:
     QString BarBeatText() const { return BarBeat; }
     // The view follows the play position (View > Follow Playback).
     bool FollowsPlayback() const;
+    void SetFollowPlayback(bool on);
+    // Play time in milliseconds at a tick of the song.
+    uint32_t MsAtTick(int32_t tick) const;
     bool IsPlayPending() const { return PlayPending; }
     TMusicScore* CurrentScore() const { return Session.Score(); }
     bool ShowsWelcomeScore() const;
@@ -90,6 +93,7 @@ private:
     void RememberZoom();
     void SetTextLines();
     void SetBarBeat(const QString& text);
+    void ClockFromStart();
     // The sound stopped or starts again: the highlight goes.
     void ClearPlayDisplay();
     void MidiNotification(uint32_t value);

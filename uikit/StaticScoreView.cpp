@@ -583,6 +583,12 @@ void TStaticScoreView::ZoomAt(int size, QPointF at)
 
 bool TStaticScoreView::event(QEvent* e)
 {
+    // Esc clears a selection before it reaches the window's shortcuts.
+    if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier && View->SelectedFirst() > 0) {
+        e->accept();
+        return true;
+    }
     if (e->type() == QEvent::NativeGesture) {
         Gesture(static_cast<QNativeGestureEvent*>(e));
         return true;

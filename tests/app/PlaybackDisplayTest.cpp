@@ -1,7 +1,9 @@
 // What the window shows and does around playback, on the capture output: the
 // highlight cleared when the sound stops or starts again, Play from the
 // selected bar, pause and resume, bar and beat, following the play position.
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -227,6 +229,62 @@ TEST_F(PlaybackDisplayTest, ScrollingAwayStopsFollowingUntilAskedBack)
     App->Client()->CmPlay();
     EXPECT_TRUE(App->Client()->FollowsPlayback());
     App->Client()->CmStop();
+}
+
+TEST_F(PlaybackDisplayTest, StatusBarShowsBarBeatAndTheSongTime)
+{
+    Open();
+    auto* field = App->Frame()->findChild<QLabel*>(QStringLiteral("BarBeatField"));
+    ASSERT_TRUE(field);
+    View().SelectBars(3, 3);
+    App->Client()->CmPlay();
+    EXPECT_EQ(field->text(), QStringLiteral("Bar 3, beat 1"));
+    // The clock starts at the bar's time in the song, not at 0:00.
+    const uint32_t ms = App->Client()->MsAtTick(Session().BarTick(3));
+    EXPECT_GT(ms, 1000u);
+    EXPECT_TRUE(App->Frame()->TimeText().startsWith(TQMPlayerFrame::FormatTime(ms)))
+        << App->Frame()->TimeText().toStdString();
+    App->Client()->CmStop();
+    EXPECT_TRUE(field->text().isEmpty());
+}
+
+TEST_F(PlaybackDisplayTest, SpaceAndFollowPlaybackInTheWindowsMenus)
+{
+    Open();
+    QAction* pause = App->Frame()->findChild<QAction*>(QStringLiteral("cmPauseResume"));
+    QAction* follow = App->Frame()->findChild<QAction*>(QStringLiteral("cmFollowPlayback"));
+    ASSERT_TRUE(pause && follow);
+    EXPECT_EQ(pause->shortcut(), QKeySequence(Qt::Key_Space));
+    App->Client()->CmPlay();
+    pause->trigger();
+    EXPECT_TRUE(App->Client()->IsPaused());
+    pause->trigger();
+    EXPECT_TRUE(App->Client()->IsPlaying());
+    EXPECT_TRUE(follow->isChecked());
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(&View(), &end);
+    EXPECT_FALSE(follow->isChecked());
+    follow->trigger();
+    EXPECT_TRUE(App->Client()->FollowsPlayback());
+    App->Client()->CmStop();
+}
+
+TEST_F(PlaybackDisplayTest, EscClearsTheSelectionBeforeItStops)
+{
+    Open();
+    auto overridden = [this] {
+        QKeyEvent escape(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+        escape.ignore();
+        QApplication::sendEvent(&View(), &escape);
+        return escape.isAccepted();
+    };
+    EXPECT_FALSE(overridden());   // Esc is the window's Stop
+    View().SelectBars(2, 2);
+    EXPECT_TRUE(overridden());   // Esc is the view's first
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&View(), &escape);
+    EXPECT_EQ(View().SelectedBars(), std::make_pair(0, 0));
+    EXPECT_FALSE(overridden());
 }
 
 }   // namespace
