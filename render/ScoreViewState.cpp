@@ -56,6 +56,7 @@ void TScoreViewState::MakeFontsAndBand()
     XOffset = YOffset = 0;
     SubX = 0;
     PlayItemIndex = -1;
+    Lit = nullptr;
     HScrollShown = VScrollShown = true;
     Margin = 3 * zoom;
 }
@@ -346,6 +347,15 @@ void TScoreViewState::Paint(TDeviceContext& dc, int clipLeft, int clipRight)
 {
     FontsPtr->BeginPaint(&dc, &dc);
     DrawScore(*Band, TClipRange{clipLeft, clipRight}, XOffset, YOffset);
+    // The lit notes stay lit when the band is painted again (a scroll, an overlay).
+    if (Lit) {
+        for (int li = 0; li < Band->StaffCount(); ++li) {
+            TStaffDrawInfo* st = Band->StaffInfo(li);
+            const TPlayPosition now = Lit->GetPlayPosition(st->GetStaffIndex());
+            if (now.ItemIndex >= 0 && st->IsLaidOut(now.ItemIndex))
+                DrawItemHighlight(*st, now.ItemIndex, now.Pass, XOffset, YOffset, 4);
+        }
+    }
     if (Position.GetTime() > 0 && Band->StaffCount() > 0)
         DrawContextMargin(*Band, YOffset, Margin, ShowNames);
     else if (NamesShown() && Band->StaffCount() > 0)
@@ -403,6 +413,7 @@ void TScoreViewState::UpdatePlayHighlight(const TScoreMidiPlayer& player)
         return;
     const TPlayPosition here = player.GetPlayPosition(top->GetStaffIndex());
     PlayItemIndex = here.ItemIndex;
+    Lit = &player;
     if (here.ItemIndex >= 0 && Following)
         EnsureVisible(top->TimeOfItem(here.ItemIndex));
     for (int li = Band->StaffCount() - 1; li >= 0; --li) {
@@ -421,6 +432,7 @@ void TScoreViewState::UpdatePlayHighlight(const TScoreMidiPlayer& player)
 void TScoreViewState::ClearPlayHighlight()
 {
     PlayItemIndex = -1;
+    Lit = nullptr;
     if (Host)
         Host->InvalidateAll();
 }
@@ -561,6 +573,18 @@ const TStaffBars& TScoreViewState::TopBars()
 }
 
 int TScoreViewState::BarCount() { return TopBars().Count(); }
+
+void TScoreViewState::ShowBar(int bar)
+{
+    bool openLeft = false, openRight = false;
+    const TViewRect rect = BarsRect(bar, bar, &openLeft, &openRight);
+    if (!rect.IsEmpty() && !openLeft && !openRight)
+        return;
+    const TStaffBars& bars = TopBars();
+    if (bar < 1 || bar > bars.Count())
+        return;
+    MoveToTime(bars.StartTime(bar));
+}
 
 int TScoreViewState::FirstShownBar()
 {

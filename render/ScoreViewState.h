@@ -125,7 +125,9 @@ public:
     void Paint(TDeviceContext& dc, int clipLeft, int clipRight);
     void UpdatePlayHighlight(const TScoreMidiPlayer& player);
     void DrawHighlight(int layoutIndex, int itemIndex, int pass, bool on);
-    // Forgets the play position (the window then paints the band afresh).
+    // Forgets the play position and the lit notes (the window then paints
+    // the band afresh). Until then every paint of the band lights the
+    // player's positions again.
     void ClearPlayHighlight();
 
     // Scrolls the band by pixels: dx > 0 shows what comes later.
@@ -141,6 +143,8 @@ public:
     int BarAt(int x);
     int StaffAt(int y) const;
     int BarCount();
+    // Scrolls a bar into view (to the left edge) unless it is wholly in view.
+    void ShowBar(int bar);
     // The first bar at the left edge (a bar line at the position opens the bar after it).
     int FirstShownBar();
     // The written bar and beat of an item of the top staff; false when none.
@@ -210,6 +214,8 @@ private:
     int SubX = 0;
     bool Following = true;
     int PlayItemIndex = -1;
+    // The player whose positions are lit; painted again with the band.
+    const TScoreMidiPlayer* Lit = nullptr;
     int Selected[2] = {0, 0};
     int Loop[2] = {0, 0};
     std::vector<bool> Muted;

@@ -434,6 +434,21 @@ void TStaticScoreView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Shift+Left and Shift+Right select bars from the keyboard.
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier && View->BarCount() > 0) {
+        int first = View->SelectedFirst(), last = View->SelectedLast(), end;
+        if (first < 1 || Anchor < 1) {
+            Anchor = end = std::max(1, first > 0 ? first : View->FirstShownBar());
+        } else {
+            end = Anchor == first ? last : first;
+            end = std::clamp(end + (event->key() == Qt::Key_Right ? 1 : -1), 1, View->BarCount());
+        }
+        SelectBars(std::min(Anchor, end), std::max(Anchor, end));
+        View->ShowBar(end);
+        event->accept();
+        return;
+    }
     const int key = ViewKeyOf(event->key());
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     if (key < 0 || !View->KeyDown(key, ctrl, 1)) {

@@ -314,6 +314,54 @@ TEST_F(ScoreViewInputTest, ClickDragAndShiftClickSelectBars)
     EXPECT_FALSE(escape.isAccepted());
 }
 
+TEST_F(ScoreViewInputTest, ShiftArrowsSelectBarsFromTheKeyboard)
+{
+    Open(2, 24);
+    auto shift = [this](int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::ShiftModifier);
+        QApplication::sendEvent(View.get(), &press);
+    };
+    shift(Qt::Key_Right);   // the first bar in view
+    EXPECT_EQ(View->SelectedBars(), std::make_pair(1, 1));
+    shift(Qt::Key_Right);
+    shift(Qt::Key_Right);
+    EXPECT_EQ(View->SelectedBars(), std::make_pair(1, 3));
+    shift(Qt::Key_Left);
+    EXPECT_EQ(View->SelectedBars(), std::make_pair(1, 2));
+    shift(Qt::Key_Left);
+    shift(Qt::Key_Left);
+    EXPECT_EQ(View->SelectedBars(), std::make_pair(1, 1));
+    // Far on: the growing end is scrolled into view.
+    for (int i = 0; i < 20; ++i)
+        shift(Qt::Key_Right);
+    EXPECT_EQ(View->SelectedBars(), std::make_pair(1, 21));
+    bool openLeft = true, openRight = true;
+    EXPECT_FALSE(State().BarsRect(21, 21, &openLeft, &openRight).IsEmpty());
+    EXPECT_FALSE(openLeft || openRight);
+    for (int i = 0; i < 10; ++i)
+        shift(Qt::Key_Right);
+    EXPECT_EQ(View->SelectedBars(), std::make_pair(1, 24));
+}
+
+TEST_F(ScoreViewInputTest, LitNotesStayLitWhenTheBandIsPaintedAgain)
+{
+    Open(2, 24);
+    TScoreMidiPlayer player;
+    TMidiFileBuf events(16);
+    events.Allocate(16);
+    player.Attach(Score.get());
+    player.Perform(events);
+    player.SeekTo(192);
+    View->UpdatePlayHighlight(player);
+    const QRect all(QPoint(0, 0), View->Contents().size());
+    const int lit = CountColour(View->Contents(), all, qRgb(255, 0, 0));
+    ASSERT_GT(lit, 10);
+    View->resize(640, 300);   // the band painted afresh
+    EXPECT_EQ(CountColour(View->Contents(), QRect(QPoint(0, 0), View->Contents().size()), qRgb(255, 0, 0)), lit);
+    View->ClearPlayHighlight();
+    EXPECT_EQ(CountColour(View->Contents(), QRect(QPoint(0, 0), View->Contents().size()), qRgb(255, 0, 0)), 0);
+}
+
 TEST_F(ScoreViewInputTest, SelectionIsTintedOverEveryStaff)
 {
     Open(2, 24);
