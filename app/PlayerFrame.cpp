@@ -251,6 +251,16 @@ void TQMPlayerFrame::BuildMenus()
     QAction* toolbars = MakeAction(CmToolbarsId, QStringLiteral("&Toolbars..."));
     connect(toolbars, &QAction::triggered, this, &TQMPlayerFrame::CmToolbars);
     view->addAction(toolbars);
+    // The view follows the play position until the user scrolls away.
+    auto* follow = new QAction(QStringLiteral("&Follow Playback"), this);
+    follow->setObjectName(QStringLiteral("cmFollowPlayback"));
+    follow->setCheckable(true);
+    follow->setChecked(PlayerClient->FollowsPlayback());
+    follow->setStatusTip(QStringLiteral("Keep the play position in view while the song plays"));
+    addAction(follow);
+    connect(follow, &QAction::triggered, PlayerClient, &TQMPlayerClient::SetFollowPlayback);
+    connect(PlayerClient, &TQMPlayerClient::FollowPlaybackChanged, follow, &QAction::setChecked);
+    view->addAction(follow);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->menuAction()->setStatusTip(StatusHint(CmToolsMenu));
@@ -262,6 +272,14 @@ void TQMPlayerFrame::BuildMenus()
     stop->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::Key_Escape)});
     connect(stop, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmStop);
     tools->addAction(stop);
+    // Space pauses and resumes.
+    auto* pause = new QAction(QStringLiteral("P&ause/Resume"), this);
+    pause->setObjectName(QStringLiteral("cmPauseResume"));
+    pause->setShortcut(QKeySequence(Qt::Key_Space));
+    pause->setStatusTip(QStringLiteral("Pause the song, or go on from where it was paused"));
+    addAction(pause);
+    connect(pause, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmPauseResume);
+    tools->addAction(pause);
     tools->addSeparator();
     QAction* volume = MakeAction(CmVolumeId, QStringLiteral("Sound &Settings"), QStringLiteral("volume"));
     connect(volume, &QAction::triggered, this, &TQMPlayerFrame::CmSoundSettings);
@@ -319,6 +337,11 @@ void TQMPlayerFrame::BuildStatusBar()
     TimeField->setFont(small);
     const QFontMetrics metrics(small);
     TimeField->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('0')) * TimeFieldChars + 8);
+    BarBeatField = new QLabel(bar);
+    BarBeatField->setObjectName(QStringLiteral("BarBeatField"));
+    BarBeatField->setFont(small);
+    connect(PlayerClient, &TQMPlayerClient::BarBeatChanged, BarBeatField, &QLabel::setText);
+    bar->addPermanentWidget(BarBeatField);
     bar->addPermanentWidget(TimeField);
 }
 
@@ -349,6 +372,12 @@ void TQMPlayerFrame::StartClock()
 {
     ElapsedStart = NowMs();
     SetTimeText(QStringLiteral("0:00 / %1").arg(TotalText), true);
+}
+
+void TQMPlayerFrame::StartClockAt(uint32_t ms)
+{
+    ElapsedStart = NowMs() - int64_t(ms);
+    SetTimeText(QStringLiteral("%1 / %2").arg(FormatTime(ms), TotalText), true);
 }
 
 void TQMPlayerFrame::ShowZero() { SetTimeText(QStringLiteral("0:00 / %1").arg(TotalText), true); }

@@ -70,6 +70,8 @@ public:
     // Time display.
     void ResetTimeDisplay(uint32_t totalMs);
     void StartClock();
+    // The clock runs on from a song time (a play from a bar, a resume).
+    void StartClockAt(uint32_t ms);
     void ShowZero();
     void UpdatePlay();
     QString TimeText() const;
@@ -138,6 +140,7 @@ private:
     QToolBar* Tools = nullptr;
     QLabel* StatusLabel = nullptr;
     QLabel* TimeField = nullptr;
+    QLabel* BarBeatField = nullptr;   // bar and beat of the play position
     QString TotalText;
     uint32_t TotalMs = 0;
     int64_t ElapsedStart = 0;
