@@ -11,6 +11,8 @@
 #include "smfimport/SMFData.h"
 #include "smfimport/SMFImport.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -19,12 +21,14 @@
 namespace {
 
 constexpr size_t MaxInput = 48 * 1024;
-// The conversion's cost grows with staves times bars, and longer songs only
-// take longer through the same code: songs are cut after the bar where their
-// staves would pass MaxConvertedItems (the import refuses scores past
-// MaxImportItems, which the unit tests cover).
+// The conversion's cost grows with staves times bars and with the notes, and
+// longer songs only take longer through the same code: songs are cut after
+// the bar where their staves would pass MaxConvertedItems, or before the event
+// past MaxConvertedEvents (the import refuses scores past MaxImportItems,
+// which the unit tests cover).
 constexpr size_t MaxStaves = 6;
 constexpr long long MaxConvertedItems = 128;
+constexpr size_t MaxConvertedEvents = 256;
 constexpr int32_t ImportBarTicks = 768;
 
 void Check(bool ok)
@@ -48,6 +52,29 @@ void CutAfter(TSMFData& smf, int32_t lastTick)
     }
 }
 
+size_t EventCount(const TSMFData& smf)
+{
+    size_t count = 0;
+    for (int t = 0; t < smf.TrackCount(); ++t)
+        count += size_t(smf.Track(t)->Events.EventCount());
+    return count;
+}
+
+// The time of the last event kept when the song keeps MaxConvertedEvents.
+int32_t NthEventTime(const TSMFData& smf)
+{
+    std::vector<int32_t> times;
+    for (int t = 0; t < smf.TrackCount(); ++t) {
+        const TMidiFileBuf& events = smf.Track(t)->Events;
+        for (int32_t i = 0; i < events.EventCount(); ++i)
+            times.push_back(events.EventAt(i).Time);
+    }
+    if (times.size() <= MaxConvertedEvents)
+        return INT32_MAX;
+    std::nth_element(times.begin(), times.begin() + MaxConvertedEvents, times.end());
+    return times[MaxConvertedEvents] - 1;
+}
+
 }   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -65,16 +92,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         instructions.resize(MaxStaves);
     int32_t bars = 0;
     int staves = 0;
-    long long least = LeastImportItems(*smf, instructions, bars, lyricMode, &staves);
+    const long long least = LeastImportItems(*smf, instructions, bars, lyricMode, &staves);
     Check(least >= 0 && bars >= 1 && staves >= int(instructions.size()));
-    if (least > MaxConvertedItems) {
-        // The song's first bars; late syllables alone cannot be cut.
-        const long long keep = MaxConvertedItems / staves - 1;
-        if (keep > 0) {
-            CutAfter(*smf, static_cast<int32_t>(keep * ImportBarTicks - 1));
-            least = LeastImportItems(*smf, instructions, bars, lyricMode, &staves);
-        }
-        if (least > MaxConvertedItems)
+    // The conductor's staff too is as long as the song.
+    const long long items = (long long)(staves + 1) * (bars + 1);
+    if (items > MaxConvertedItems || EventCount(*smf) > MaxConvertedEvents) {
+        // The song's first bars and events; late syllables alone cannot be cut.
+        const long long keep = MaxConvertedItems / (staves + 1) - 1;
+        if (keep < 1)
+            return 0;
+        CutAfter(*smf, std::min(static_cast<int32_t>(keep * ImportBarTicks - 1), NthEventTime(*smf)));
+        LeastImportItems(*smf, instructions, bars, lyricMode, &staves);
+        if ((long long)(staves + 1) * (bars + 1) > MaxConvertedItems)
             return 0;
     }
     std::unique_ptr<TMusicScore> score = ConvertToScore(*smf, instructions, lyricMode);
