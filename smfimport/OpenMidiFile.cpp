@@ -129,10 +129,9 @@ std::unique_ptr<TMusicScore> OpenMidiStream(TQKXStream& source, const char* name
     int staves = 0;
     if (LeastImportItems(data, instructions, bars, lyricMode, &staves) > MaxImportItems) {
         r.Status = MidiTooLarge;
-        r.Message =
-            TooLargeMessage(name,
-                            "would make a score of more than " + std::to_string(MaxImportItems) + " items (" +
-                                std::to_string(staves) + " staves of " + std::to_string(bars) + " bars)");
+        r.Message = TooLargeMessage(name,
+                                    "would make a score of more than " + std::to_string(MaxImportItems) + " items (" +
+                                        std::to_string(staves) + " staves of " + std::to_string(bars) + " bars)");
         return nullptr;
     }
 
