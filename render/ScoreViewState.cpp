@@ -351,6 +351,8 @@ void TScoreViewState::Paint(TDeviceContext& dc, int clipLeft, int clipRight)
     if (Lit) {
         for (int li = 0; li < Band->StaffCount(); ++li) {
             TStaffDrawInfo* st = Band->StaffInfo(li);
+            if (IsMuted(st->GetStaffIndex()))
+                continue;
             const TPlayPosition now = Lit->GetPlayPosition(st->GetStaffIndex());
             if (now.ItemIndex >= 0 && st->IsLaidOut(now.ItemIndex))
                 DrawItemHighlight(*st, now.ItemIndex, now.Pass, XOffset, YOffset, 4);
@@ -366,7 +368,8 @@ void TScoreViewState::Paint(TDeviceContext& dc, int clipLeft, int clipRight)
 void TScoreViewState::DrawHighlight(int layoutIndex, int itemIndex, int pass, bool on)
 {
     TStaffDrawInfo* st = Band->StaffInfo(layoutIndex);
-    if (!st || !Host)
+    // A muted staff sounds nothing: nothing of it is lit.
+    if (!st || !Host || IsMuted(st->GetStaffIndex()))
         return;
     // Items under the left margin stay hidden.
     if (Position.GetTime() > 0 && st->IsLaidOut(itemIndex) &&
@@ -754,6 +757,11 @@ void TScoreViewState::SetLoopBars(int first, int last)
     SetRange(Loop, first, last);
     if (Host)
         Host->InvalidateAll();
+}
+
+bool TScoreViewState::IsMuted(int staffIndex) const
+{
+    return staffIndex >= 0 && size_t(staffIndex) < Muted.size() && Muted[size_t(staffIndex)];
 }
 
 void TScoreViewState::SetMutedStaves(std::vector<bool> muted)

@@ -357,7 +357,18 @@ TEST_F(ScoreViewInputTest, LitNotesStayLitWhenTheBandIsPaintedAgain)
     const int lit = CountColour(View->Contents(), all, qRgb(255, 0, 0));
     ASSERT_GT(lit, 10);
     View->resize(640, 300);   // the band painted afresh
-    EXPECT_EQ(CountColour(View->Contents(), QRect(QPoint(0, 0), View->Contents().size()), qRgb(255, 0, 0)), lit);
+    const QRect all2(QPoint(0, 0), View->Contents().size());
+    EXPECT_EQ(CountColour(View->Contents(), all2, qRgb(255, 0, 0)), lit);
+    // A muted staff is not lit: half the red goes.
+    View->SetMutedStaves({true, false});
+    EXPECT_EQ(CountColour(View->Contents(), all2, qRgb(255, 0, 0)) * 2, lit);
+    player.SeekTo(2 * 192);
+    View->UpdatePlayHighlight(player);
+    const TViewRect muted = State().StaffRect(0);
+    EXPECT_EQ(CountColour(View->Contents(), QRect(muted.Left, muted.Top, muted.Right, muted.Bottom - muted.Top),
+                          qRgb(255, 0, 0)),
+              0);
+    EXPECT_EQ(CountDark(View->Contents(), QRect(muted.Left, muted.Top, muted.Right, muted.Bottom - muted.Top)), 0);
     View->ClearPlayHighlight();
     EXPECT_EQ(CountColour(View->Contents(), QRect(QPoint(0, 0), View->Contents().size()), qRgb(255, 0, 0)), 0);
 }
