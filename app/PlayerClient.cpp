@@ -195,10 +195,9 @@ void TQMPlayerClient::CmPauseResume()
     case TSessionState::Paused: {
         std::string reason;
         if (!App->Sound().BeforePlay(&reason)) {
-            App->Messages().Show(window(),
-                                 TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()),
-                                                    App->Sound().UsesBuiltInSynth()),
-                                 QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
+            App->Messages().Show(
+                window(), TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()), App->Sound().UsesBuiltInSynth()),
+                QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
             return;
         }
         PlayErrorShown = false;
@@ -247,10 +246,7 @@ void TQMPlayerClient::SetBarBeat(const QString& text)
     emit BarBeatChanged(text);
 }
 
-void TQMPlayerClient::ClearPlayDisplay()
-{
-    ScoreView->ClearPlayHighlight();
-}
+void TQMPlayerClient::ClearPlayDisplay() { ScoreView->ClearPlayHighlight(); }
 
 void TQMPlayerClient::CmStop()
 {

@@ -717,8 +717,8 @@ QString TStaticScoreView::AccessibleText() const
     }
     if (View->SelectedFirst() > 0) {
         text += View->SelectedLast() > View->SelectedFirst()
-                    ? QStringLiteral(", bars %1 to %2 selected").arg(View->SelectedFirst()).arg(View->SelectedLast())
-                    : QStringLiteral(", bar %1 selected").arg(View->SelectedFirst());
+            ? QStringLiteral(", bars %1 to %2 selected").arg(View->SelectedFirst()).arg(View->SelectedLast())
+            : QStringLiteral(", bar %1 selected").arg(View->SelectedFirst());
     }
     return text;
 }

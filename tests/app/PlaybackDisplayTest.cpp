@@ -209,8 +209,7 @@ TEST_F(PlaybackDisplayTest, ScrollingAwayStopsFollowingUntilAskedBack)
 {
     Open();
     std::vector<bool> said;
-    QObject::connect(App->Client(), &TQMPlayerClient::FollowPlaybackChanged,
-                     [&said](bool on) { said.push_back(on); });
+    QObject::connect(App->Client(), &TQMPlayerClient::FollowPlaybackChanged, [&said](bool on) { said.push_back(on); });
     App->Client()->CmPlay();
     EXPECT_TRUE(App->Client()->FollowsPlayback());
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);

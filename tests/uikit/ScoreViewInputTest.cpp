@@ -105,8 +105,7 @@ protected:
     void Open(int staves, int bars, int width = 600, int height = 300)
     {
         Score = MakeScore(staves, bars);
-        View = std::make_unique<TStaticScoreView>(nullptr, 200, "Standard", 0, 0, width, height, Score.get(),
-                                                  &Colors);
+        View = std::make_unique<TStaticScoreView>(nullptr, 200, "Standard", 0, 0, width, height, Score.get(), &Colors);
         View->SetShowNames(true);
         View->SetScore(Score.get());
         View->show();
@@ -485,9 +484,11 @@ TEST_F(ScoreViewInputTest, AccessibleTextSaysSongBarAndStaff)
 {
     Open(3, 24);
     EXPECT_EQ(View->accessibleName(), QStringLiteral("Score"));
-    EXPECT_EQ(View->accessibleDescription().toStdString(), std::string("Practice Song, bar 1 of 24, staff 1 (Voice 1)"));
+    EXPECT_EQ(View->accessibleDescription().toStdString(),
+              std::string("Practice Song, bar 1 of 24, staff 1 (Voice 1)"));
     Mouse(QEvent::MouseMove, NoteAt(3, 2, 1));
-    EXPECT_EQ(View->accessibleDescription().toStdString(), std::string("Practice Song, bar 3 of 24, staff 2 (Voice 2)"));
+    EXPECT_EQ(View->accessibleDescription().toStdString(),
+              std::string("Practice Song, bar 3 of 24, staff 2 (Voice 2)"));
     Click(NoteAt(4, 1, 2));
     Mouse(QEvent::MouseMove, NoteAt(4, 1, 2));
     EXPECT_EQ(View->accessibleDescription().toStdString(),
@@ -500,7 +501,8 @@ TEST_F(ScoreViewInputTest, AccessibleTextSaysSongBarAndStaff)
     Key(Qt::Key_Escape);
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
-    EXPECT_EQ(View->accessibleDescription().toStdString(), std::string("Practice Song, bar 3 of 24, staff 3 (Voice 3)"));
+    EXPECT_EQ(View->accessibleDescription().toStdString(),
+              std::string("Practice Song, bar 3 of 24, staff 3 (Voice 3)"));
 }
 
 }   // namespace
