@@ -97,7 +97,9 @@ TStaticScoreView::TStaticScoreView(QWidget* parent, int id, const QString& title
     View->SetHost(this);
     View->Resize(size.width(), size.height());
     View->RebuildStaves();
-    UpdateAccessibleText();
+    // Nobody is told yet: the window is being made.
+    LastAccessibleText = AccessibleText();
+    setAccessibleDescription(LastAccessibleText);
 }
 
 TStaticScoreView::~TStaticScoreView()
@@ -730,10 +732,9 @@ void TStaticScoreView::UpdateAccessibleText()
         return;
     LastAccessibleText = text;
     setAccessibleDescription(text);
-    if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
+    // Told only while assistive technology listens.
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TStaticScoreView::focusInEvent(QFocusEvent* event)
