@@ -457,7 +457,11 @@ void TStaticScoreView::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    UserScrolled();
+    // Up, down and Ctrl+Home/End move the band up and down only.
+    const bool sideways =
+        key == ViewKeyLeft || key == ViewKeyRight || ((key == ViewKeyHome || key == ViewKeyEnd) && !ctrl);
+    if (sideways)
+        UserScrolled();
     UpdateAccessibleText();
     event->accept();
 }
@@ -571,9 +575,10 @@ void TStaticScoreView::WheelScroll(QPoint pixels, bool shift)
         return;
     if (dy != 0)
         View->ScrollBy(dy);
-    if (dx != 0)
+    if (dx != 0) {
         View->ScrollPixels(dx);
-    UserScrolled();
+        UserScrolled();
+    }
     UpdateAccessibleText();
 }
 
@@ -592,10 +597,8 @@ void TStaticScoreView::ZoomAt(int size, QPointF at)
 {
     const int before = Zoom();
     View->ZoomAround(size, static_cast<int>(at.x()), static_cast<int>(at.y()));
-    if (Zoom() != before) {
-        UserScrolled();
+    if (Zoom() != before)
         emit ZoomChangedByUser(Zoom());
-    }
 }
 
 bool TStaticScoreView::event(QEvent* e)
@@ -769,11 +772,12 @@ void TStaticScoreView::OnScrollAction(bool horizontal, int action)
         code = ScrollThumbPosition;
     }
     const int thumb = bar->sliderPosition();
-    if (horizontal)
+    if (horizontal) {
         View->HScroll(code, thumb);
-    else
+        UserScrolled();
+    } else {
         View->VScroll(code, thumb);
-    UserScrolled();
+    }
     UpdateAccessibleText();
     // The view sets the bar; keep the slider where the view put it.
     if (!bar->isSliderDown())

@@ -457,6 +457,14 @@ TEST_F(ScoreViewInputTest, ScrollingAwayStopsFollowingAndShowsAMarker)
     View->SetPlaybackActive(true);
     player.SeekTo(0);
     View->UpdatePlayHighlight(player);
+    // Up and down, and a zoom, keep following.
+    View->resize(600, 120);
+    Wheel({0, -120}, {}, Qt::NoModifier, {300, 50});
+    Key(Qt::Key_Down);
+    Wheel({0, 120}, {}, Qt::ControlModifier, {300, 50});
+    View->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_TRUE(View->FollowsPlayback());
+    EXPECT_TRUE(Said.Follow.empty());
     Key(Qt::Key_End);
     EXPECT_FALSE(View->FollowsPlayback());
     ASSERT_EQ(Said.Follow.size(), 1u);
