@@ -57,6 +57,7 @@ void TScoreViewState::MakeFontsAndBand()
     SubX = 0;
     PlayItemIndex = -1;
     Lit = nullptr;
+    Bars = TStaffBars{};
     HScrollShown = VScrollShown = true;
     Margin = 3 * zoom;
 }
@@ -121,6 +122,7 @@ void TScoreViewState::RebuildStaves()
     if (Score->ShownStaves.First() < 0 && Score->StaffCount() > 0)
         Score->ShowGroup(Score->StaffAt(0)->Group);
     Band->FillStaves(Score->ShownStaves, BandHeightLimit);
+    Bars = TStaffBars{};
     PositionAtStart();
     ComputeMargin();
     Relayout();
