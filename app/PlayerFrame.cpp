@@ -242,6 +242,8 @@ void TQMPlayerFrame::BuildMenus()
     connect(zoomOut, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmZoomOut);
     connect(zoomOut, &QAction::triggered, this, &TQMPlayerFrame::SaveZoom);
     view->addAction(zoomOut);
+    // Ctrl+wheel and pinch zoom are remembered as well.
+    connect(PlayerClient->View(), &TStaticScoreView::ZoomChangedByUser, this, &TQMPlayerFrame::SaveZoom);
     view->addSeparator();
     QAction* statusBarAction = MakeAction(CmStatusBarId, QStringLiteral("&Status Bar"));
     statusBarAction->setCheckable(true);
