@@ -610,10 +610,7 @@ void TQMPlayerFrame::SongShown(const QString& path)
         if (zoom > 0 && zoom != PlayerClient->View()->Zoom())
             PlayerClient->View()->SetZoom(zoom);
     }
-    const QString title = PlayerClient->CurrentScore() ? QString::fromLatin1(PlayerClient->CurrentScore()->Title)
-                                                      : QString();
-    PlayerClient->View()->setAccessibleDescription(
-        title.isEmpty() ? QStringLiteral("The score of the song") : QStringLiteral("The score of %1").arg(title));
+    // The score view keeps its own description: the song, the bar and the staff.
 }
 
 QList<QAction*> TQMPlayerFrame::RecentActions() const

@@ -694,7 +694,8 @@ QString TStaticScoreView::AccessibleText() const
     QString text;
     if (score) {
         const QString title = AnsiToQString(std::string_view(score->Title, strnlen(score->Title, sizeof score->Title)));
-        text = title.trimmed().isEmpty() ? QStringLiteral("Untitled song") : title.trimmed();
+        text = title.trimmed().isEmpty() ? QStringLiteral("The score of the song")
+                                         : QStringLiteral("The score of %1").arg(title.trimmed());
     } else {
         text = QStringLiteral("No song");
     }

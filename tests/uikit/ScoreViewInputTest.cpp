@@ -493,24 +493,24 @@ TEST_F(ScoreViewInputTest, AccessibleTextSaysSongBarAndStaff)
     Open(3, 24);
     EXPECT_EQ(View->accessibleName(), QStringLiteral("Score"));
     EXPECT_EQ(View->accessibleDescription().toStdString(),
-              std::string("Practice Song, bar 1 of 24, staff 1 (Voice 1)"));
+              std::string("The score of Practice Song, bar 1 of 24, staff 1 (Voice 1)"));
     Mouse(QEvent::MouseMove, NoteAt(3, 2, 1));
     EXPECT_EQ(View->accessibleDescription().toStdString(),
-              std::string("Practice Song, bar 3 of 24, staff 2 (Voice 2)"));
+              std::string("The score of Practice Song, bar 3 of 24, staff 2 (Voice 2)"));
     Click(NoteAt(4, 1, 2));
     Mouse(QEvent::MouseMove, NoteAt(4, 1, 2));
     EXPECT_EQ(View->accessibleDescription().toStdString(),
-              std::string("Practice Song, bar 4 of 24, staff 3 (Voice 3), bar 4 selected"));
+              std::string("The score of Practice Song, bar 4 of 24, staff 3 (Voice 3), bar 4 selected"));
     // With the pointer gone, the caret's bar: the selection.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(View.get(), &leave);
     EXPECT_EQ(View->accessibleDescription().toStdString(),
-              std::string("Practice Song, bar 4 of 24, staff 3 (Voice 3), bar 4 selected"));
+              std::string("The score of Practice Song, bar 4 of 24, staff 3 (Voice 3), bar 4 selected"));
     Key(Qt::Key_Escape);
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
     EXPECT_EQ(View->accessibleDescription().toStdString(),
-              std::string("Practice Song, bar 3 of 24, staff 3 (Voice 3)"));
+              std::string("The score of Practice Song, bar 3 of 24, staff 3 (Voice 3)"));
 }
 
 }   // namespace
