@@ -323,6 +323,9 @@ void TQMPlayerClient::SessionStateChanged(TSessionState state)
     repaint();
     if (TQMPlayerFrame* frame = App->Frame())
         frame->StartClock();
+    // The start tick is known with the first position (also for a resume from
+    // the desktop's media keys).
+    ClockPending = true;
     App->WakeIdle();
 }
 
@@ -342,6 +345,8 @@ void TQMPlayerClient::SessionRepeating()
 
 void TQMPlayerClient::SessionPositionChanged(int32_t)
 {
+    if (std::exchange(ClockPending, false))
+        ClockFromStart();
     ScoreView->UpdatePlayHighlight(Session.Player());
     int bar = 0, beat = 0;
     if (ScoreView->State().BarAndBeat(ScoreView->State().PlayItem(), bar, beat))

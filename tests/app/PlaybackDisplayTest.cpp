@@ -252,6 +252,14 @@ TEST_F(PlaybackDisplayTest, StatusBarShowsBarBeatAndTheSongTime)
     EXPECT_GT(ms, 1000u);
     EXPECT_TRUE(App->Frame()->TimeText().startsWith(TQMPlayerFrame::FormatTime(ms)))
         << App->Frame()->TimeText().toStdString();
+    // A resume from elsewhere (the desktop's media keys) goes on from the paused time.
+    App->Client()->CmPauseResume();
+    ASSERT_TRUE(App->Client()->IsPaused());
+    ASSERT_TRUE(Session().Resume());
+    const uint32_t resumed = App->Client()->MsAtTick(Session().StartTick());
+    EXPECT_GE(resumed, ms);
+    EXPECT_TRUE(App->Frame()->TimeText().startsWith(TQMPlayerFrame::FormatTime(resumed)))
+        << App->Frame()->TimeText().toStdString();
     App->Client()->CmStop();
     EXPECT_TRUE(field->text().isEmpty());
 }
