@@ -603,9 +603,10 @@ void TStaticScoreView::ZoomAt(int size, QPointF at)
 
 bool TStaticScoreView::event(QEvent* e)
 {
-    // Esc clears a selection before it reaches the window's shortcuts.
+    // Esc clears a selection before it reaches the window's shortcuts (while
+    // nothing plays: then Esc stops first).
     if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
-        static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier && View->SelectedFirst() > 0) {
+        static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier && View->SelectedFirst() > 0 && !PlaybackActive) {
         e->accept();
         return true;
     }

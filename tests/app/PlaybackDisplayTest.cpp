@@ -297,6 +297,11 @@ TEST_F(PlaybackDisplayTest, EscClearsTheSelectionBeforeItStops)
     EXPECT_FALSE(overridden());   // Esc is the window's Stop
     View().SelectBars(2, 2);
     EXPECT_TRUE(overridden());   // Esc is the view's first
+    App->Client()->CmPlay();
+    EXPECT_FALSE(overridden());   // while playing, Esc stops first
+    App->Client()->CmStop();
+    EXPECT_EQ(View().SelectedBars(), std::make_pair(2, 2));
+    EXPECT_TRUE(overridden());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&View(), &escape);
     EXPECT_EQ(View().SelectedBars(), std::make_pair(0, 0));
