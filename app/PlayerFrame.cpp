@@ -242,6 +242,8 @@ void TQMPlayerFrame::BuildMenus()
     connect(zoomOut, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmZoomOut);
     connect(zoomOut, &QAction::triggered, this, &TQMPlayerFrame::SaveZoom);
     view->addAction(zoomOut);
+    // Ctrl+wheel and pinch zoom are remembered as well.
+    connect(PlayerClient->View(), &TStaticScoreView::ZoomChangedByUser, this, &TQMPlayerFrame::SaveZoom);
     view->addSeparator();
     QAction* statusBarAction = MakeAction(CmStatusBarId, QStringLiteral("&Status Bar"));
     statusBarAction->setCheckable(true);
@@ -608,10 +610,7 @@ void TQMPlayerFrame::SongShown(const QString& path)
         if (zoom > 0 && zoom != PlayerClient->View()->Zoom())
             PlayerClient->View()->SetZoom(zoom);
     }
-    const QString title = PlayerClient->CurrentScore() ? QString::fromLatin1(PlayerClient->CurrentScore()->Title)
-                                                      : QString();
-    PlayerClient->View()->setAccessibleDescription(
-        title.isEmpty() ? QStringLiteral("The score of the song") : QStringLiteral("The score of %1").arg(title));
+    // The score view keeps its own description: the song, the bar and the staff.
 }
 
 QList<QAction*> TQMPlayerFrame::RecentActions() const
