@@ -133,6 +133,7 @@ void TMprisService::PropertiesChanged(const char* interface, const QVariantMap& 
     Bus.send(signal);
 }
 
+// As the window's own commands, so that the clock and the status follow.
 void TMprisService::PlayPause()
 {
     if (App->Session().State() == TSessionState::Playing)
@@ -143,18 +144,19 @@ void TMprisService::PlayPause()
 
 void TMprisService::Play()
 {
-    TSongSession& session = App->Session();
-    if (session.State() == TSessionState::Paused)
-        session.Resume();
-    else if (session.State() != TSessionState::Playing && CanPlay() && App->Client())
-        App->Client()->CmPlay();
+    TQMPlayerClient* client = App->Client();
+    const TSessionState state = App->Session().State();
+    if (client && state == TSessionState::Paused)
+        client->CmPauseResume();
+    else if (client && state != TSessionState::Playing && CanPlay())
+        client->CmPlay();
     CheckChanges();
 }
 
 void TMprisService::Pause()
 {
-    if (App->Session().State() == TSessionState::Playing)
-        App->Session().Pause();
+    if (App->Client() && App->Session().State() == TSessionState::Playing)
+        App->Client()->CmPauseResume();
     CheckChanges();
 }
 

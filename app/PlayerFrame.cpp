@@ -676,6 +676,10 @@ void TQMPlayerFrame::DescribeForAccessibility()
     statusBar()->setAccessibleName(QStringLiteral("Status bar"));
     StatusLabel->setAccessibleName(QStringLiteral("Status"));
     TimeField->setAccessibleName(QStringLiteral("Play time"));
+    if (BarBeatField) {
+        BarBeatField->setAccessibleName(QStringLiteral("Bar and beat"));
+        BarBeatField->setAccessibleDescription(QStringLiteral("Where playback is in the song"));
+    }
     TimeField->setAccessibleDescription(QStringLiteral("Time played and length of the song"));
     PlayerClient->View()->setAccessibleName(QStringLiteral("Score"));
     PlayerClient->View()->setAccessibleDescription(QStringLiteral("The score of the song"));
