@@ -126,9 +126,9 @@ void TMprisService::CheckChanges()
 
 void TMprisService::PropertiesChanged(const char* interface, const QVariantMap& changed)
 {
-    QDBusMessage signal = QDBusMessage::createSignal(
-        QString::fromLatin1(ObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QString::fromLatin1(ObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
     signal << QString::fromLatin1(interface) << changed << QStringList();
     Bus.send(signal);
 }
@@ -186,7 +186,8 @@ TMprisRootAdaptor::TMprisRootAdaptor(TMprisService* service) : QDBusAbstractAdap
 
 QStringList TMprisRootAdaptor::SupportedMimeTypes() const
 {
-    return {QStringLiteral("audio/midi"), QStringLiteral("audio/x-midi"), QStringLiteral("application/x-qmplayer-song")};
+    return {QStringLiteral("audio/midi"), QStringLiteral("audio/x-midi"),
+            QStringLiteral("application/x-qmplayer-song")};
 }
 
 void TMprisRootAdaptor::Raise() { Service->Raise(); }

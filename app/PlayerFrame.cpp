@@ -608,10 +608,10 @@ void TQMPlayerFrame::SongShown(const QString& path)
         if (zoom > 0 && zoom != PlayerClient->View()->Zoom())
             PlayerClient->View()->SetZoom(zoom);
     }
-    const QString title = PlayerClient->CurrentScore() ? QString::fromLatin1(PlayerClient->CurrentScore()->Title)
-                                                      : QString();
-    PlayerClient->View()->setAccessibleDescription(
-        title.isEmpty() ? QStringLiteral("The score of the song") : QStringLiteral("The score of %1").arg(title));
+    const QString title =
+        PlayerClient->CurrentScore() ? QString::fromLatin1(PlayerClient->CurrentScore()->Title) : QString();
+    PlayerClient->View()->setAccessibleDescription(title.isEmpty() ? QStringLiteral("The score of the song")
+                                                                   : QStringLiteral("The score of %1").arg(title));
 }
 
 QList<QAction*> TQMPlayerFrame::RecentActions() const

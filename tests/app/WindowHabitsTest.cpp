@@ -135,7 +135,8 @@ TEST_F(WindowHabitsTest, AFailedExportSaysWhyAndLeavesNoFile)
     EXPECT_FALSE(App->Frame()->ExportTo(TExportKind::Midi, nowhere));
     ASSERT_EQ(Messages.Messages.size(), 1u);
     EXPECT_EQ(Messages.Messages[0].Caption, QStringLiteral("Export MIDI"));
-    EXPECT_TRUE(Messages.Messages[0].Text.contains(QStringLiteral("does not exist"))) << Messages.Messages[0].Text.toStdString();
+    EXPECT_TRUE(Messages.Messages[0].Text.contains(QStringLiteral("does not exist")))
+        << Messages.Messages[0].Text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 
     // A write that fails half way: the old file stays, no partial file is left.
