@@ -36,12 +36,6 @@ TOpenFailure Failure(TOpenFailureKind kind, std::string reason, uint64_t at = 0)
     return TOpenFailure{kind, at, std::move(reason)};
 }
 
-bool StartsWith(const std::vector<unsigned char>& data, const char* text)
-{
-    const size_t n = std::strlen(text);
-    return data.size() >= n && std::memcmp(data.data(), text, n) == 0;
-}
-
 bool ReadAll(const std::string& path, std::vector<unsigned char>& data, size_t limit)
 {
     FILE* f = std::fopen(path.c_str(), "rb");

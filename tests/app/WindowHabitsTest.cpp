@@ -68,8 +68,9 @@ TEST_F(WindowHabitsTest, EveryOpenFailureSaysWhy)
     };
     for (const auto& c : cases) {
         const QString path = TempFile(QString::fromLatin1(c.Name));
-        if (c.Create)
+        if (c.Create) {
             ASSERT_TRUE(WriteBytes(path, c.Bytes));
+        }
         Messages.Messages.clear();
         EXPECT_FALSE(App->Client()->OpenSong(path)) << c.Name;
         ASSERT_EQ(Messages.Messages.size(), 1u) << c.Name;
