@@ -461,8 +461,9 @@ bool TQMPlayerFrame::ExportTo(TExportKind kind, const QString& path)
     const QString title = QString::fromLatin1(format.Title);
     QString error;
     bool ok = false;
-    PlayerClient->StopIfPlaying();
     if (kind == TExportKind::Wav) {
+        // The render reads the play buffer that a playing song is fed from.
+        PlayerClient->StopIfPlaying();
         TLongTaskProgressDialog progress(this, title);
         progress.SetText(qPrintable(QStringLiteral("Rendering %1").arg(QFileInfo(path).fileName())));
         progress.SetTotal(1000);

@@ -253,6 +253,15 @@ TEST_F(WindowHabitsTest, GeometryZoomAndFolderAreRemembered)
     // Another song keeps its own zoom.
     ASSERT_TRUE(App->Client()->OpenSong(Example("ode-to-joy.qms")));
     EXPECT_NE(App->Client()->View()->Zoom(), zoom + 4);
+
+    // The folder of the last open or export, while it is there.
+    const QString folder = TempFile(QStringLiteral("songs"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    App->Frame()->RememberFolder(folder + QStringLiteral("/a.qms"));
+    StartApp();
+    EXPECT_EQ(App->Frame()->StartFolder(), folder);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_NE(App->Frame()->StartFolder(), folder);
 }
 
 TEST_F(WindowHabitsTest, FileMenuListsTheRecentFilesAndMarksMissingOnes)
