@@ -51,6 +51,11 @@ TEST_F(WindowHabitsTest, EveryOpenFailureSaysWhy)
     ASSERT_TRUE(full.open(QIODevice::ReadOnly));
     const QByteArray bytes = full.readAll();
     const int cut = int(bytes.size()) - 7;
+    QFile packedFile(Example("ode-to-joy.qms"));   // compressed
+    ASSERT_TRUE(packedFile.open(QIODevice::ReadOnly));
+    const QByteArray packed = packedFile.readAll();
+    ASSERT_TRUE(packed.startsWith("[QMZ]"));
+    const int packedCut = int(packed.size()) / 2;
     const struct {
         const char* Name;
         QByteArray Bytes;
@@ -62,6 +67,9 @@ TEST_F(WindowHabitsTest, EveryOpenFailureSaysWhy)
         {"empty.qms", {}, true, "", QStringLiteral("The file is empty (0 bytes).")},
         {"letter.qms", "Dear friend,\nhere is the song.\n", true, "", QStringLiteral("it looks like plain text")},
         {"cut.qms", bytes.left(cut), true, "", QStringLiteral("The file is cut short: it ends at byte %1").arg(cut)},
+        // Not offered the text-mode repair, which cannot help it.
+        {"cutpacked.qms", packed.left(packedCut), true, "",
+         QStringLiteral("it ends at byte %1, in the middle of its compressed song data").arg(packedCut)},
         {"missing.mid", {}, false, "This file failed to open.", QStringLiteral("The file does not exist.")},
         {"letter.mid", "not music\n", true, "This file holds no MIDI data",
          QStringLiteral("This is not a MIDI file: it looks like plain text.")},
