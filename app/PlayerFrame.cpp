@@ -463,8 +463,9 @@ bool TQMPlayerFrame::ExportTo(TExportKind kind, const QString& path)
     const QString title = QString::fromLatin1(format.Title);
     QString error;
     bool ok = false;
-    PlayerClient->StopIfPlaying();
     if (kind == TExportKind::Wav) {
+        // The render reads the play buffer that a playing song is fed from.
+        PlayerClient->StopIfPlaying();
         TLongTaskProgressDialog progress(this, title);
         progress.SetText(qPrintable(QStringLiteral("Rendering %1").arg(QFileInfo(path).fileName())));
         progress.SetTotal(1000);
@@ -675,6 +676,10 @@ void TQMPlayerFrame::DescribeForAccessibility()
     statusBar()->setAccessibleName(QStringLiteral("Status bar"));
     StatusLabel->setAccessibleName(QStringLiteral("Status"));
     TimeField->setAccessibleName(QStringLiteral("Play time"));
+    if (BarBeatField) {
+        BarBeatField->setAccessibleName(QStringLiteral("Bar and beat"));
+        BarBeatField->setAccessibleDescription(QStringLiteral("Where playback is in the song"));
+    }
     TimeField->setAccessibleDescription(QStringLiteral("Time played and length of the song"));
     PlayerClient->View()->setAccessibleName(QStringLiteral("Score"));
     PlayerClient->View()->setAccessibleDescription(QStringLiteral("The score of the song"));
