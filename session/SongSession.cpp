@@ -192,6 +192,12 @@ std::unique_ptr<TMusicScore> TSongSession::LoadSongFile(const std::string& path,
 
 void TSongSession::TakeScore(TMusicScore* score, std::unique_ptr<TMusicScore> owned)
 {
+    if (score != CurrentScore) {
+        // Practice settings belong to the song while it is open.
+        PracticeSet = TPracticeSettings{};
+        NotationTranspose = 0;
+        PracticeSource.reset();
+    }
     std::unique_ptr<TMusicScore> old = std::move(OwnedScore);
     OwnedScore = std::move(owned);
     CurrentScore = score;
@@ -347,6 +353,10 @@ bool TSongSession::Play()
 {
     if (!CanPlay())
         return false;
+    if (PracticeActive())
+        return StartPractice(PlanSpans(), 0, 0, true, true);
+    PracticePlay = false;
+    TickMap.Clear();
     return StartPlay(*PlayBuffer, 0, true);
 }
 
@@ -356,6 +366,15 @@ bool TSongSession::PlayFrom(int32_t tick)
         return Play();
     if (!CanPlay())
         return false;
+    if (PracticeActive()) {
+        std::vector<TPracticeSpan> spans = PlanSpans();
+        for (size_t k = 0; k < spans.size(); ++k)
+            if (tick >= spans[k].First && tick < spans[k].End)
+                return StartPractice(std::move(spans), k, tick, true, false);
+        return StartPractice({{tick, std::max(tick + 1, PracticeInfo.EndTick)}}, 0, tick, true, false);
+    }
+    PracticePlay = false;
+    TickMap.Clear();
     if (!BuildPlayFrom(*PlayBuffer, tick, FromBuffer) && !Options.Batch)
         Show("Midi Data Overflow Detected. Not all of the song will play.", "Midi Play Warning",
              TSessionIcon::Information);
@@ -374,6 +393,8 @@ int32_t TSongSession::SongPosition() const
 {
     if (!Manager)
         return PlayOffset;
+    if (PracticePlay)
+        return TickMap.ToSong(Manager->GetSongPosition());
     return Manager->GetSongPosition() + PlayOffset;
 }
 
@@ -382,6 +403,10 @@ void TSongSession::Pause()
     if (SessionState != TSessionState::Playing)
         return;
     PauseTick = SongPosition();
+    if (PracticePlay && Manager) {
+        const TPracticeTickMap::TSegment* segment = TickMap.At(Manager->GetSongPosition());
+        PauseSpan = segment && segment->Span >= 0 ? size_t(segment->Span) : 0;
+    }
     // The devices stay open for the resume.
     Manager->Stop();
     SetState(TSessionState::Paused);
@@ -391,6 +416,10 @@ bool TSongSession::Resume()
 {
     if (SessionState != TSessionState::Paused)
         return false;
+    if (PracticePlay) {
+        std::vector<TPracticeSpan> spans = PlaySpans;
+        return StartPractice(std::move(spans), PauseSpan, PauseTick, true, false);
+    }
     if (PauseTick <= 0)
         return StartPlay(*PlayBuffer, 0, false);
     // A fresh start at the paused tick, with the state in force there.
@@ -438,7 +467,9 @@ void TSongSession::OnLibraryNotice(uint32_t value)
         // A late end notice of a playback already stopped changes nothing.
         if (SessionState != TSessionState::Playing)
             return;
-        if (AutoRepeat)
+        if (PracticePlay && LoopsForever())
+            StartPractice({LoopSpan()}, 0, LoopSpan().First, false, true);
+        else if (AutoRepeat)
             Play();
         else
             Stop(TStopReason::Ended);
@@ -475,7 +506,7 @@ int32_t TSongSession::EndTick() const
 
 bool TSongSession::ExportMidi(const std::string& path, std::string* error)
 {
-    if (WriteMidiFile(*PlayBuffer, path.c_str()))
+    if (WriteMidiFile(PlayedEvents(), path.c_str()))
         return true;
     if (error)
         *error = path + ": cannot be written";
