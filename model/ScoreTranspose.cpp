@@ -1,5 +1,6 @@
 #include "model/ScoreTranspose.h"
 
+#include "model/AuditNtnIdx.h"
 #include "model/KeyData.h"
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
@@ -29,6 +30,18 @@ int MissingKeyIndex(const TMusicStaff& staff)
     return -1;
 }
 
+// Every song note's accidental made explicit (isExplicit) under the key and
+// bar accidentals in force, or dropped where that is what is in force.
+void ResolveAccidentals(TMusicStaff& staff, bool isExplicit)
+{
+    TAuditNtnIdx idx(&staff);
+    while (idx.GetIndex() <= idx.LastIndex()) {
+        if (TNotatedItem* item = idx.GetItem(); item && item->IsSongNote())
+            item->ResolveAccidental(idx.GetState(), isExplicit);
+        idx.Next();
+    }
+}
+
 }   // namespace
 
 bool IsDrumStaff(const TMusicStaff& staff) { return staff.Percussion || staff.Channel == DrumChannel; }
@@ -42,11 +55,16 @@ void TransposeStaff(TMusicStaff& staff, int semitones)
         if (at > 0)
             staff.InsertItem(new TKeyData(), at);
     }
-    TTransposeNtnIdx idx(&staff, semitones, 0);
-    while (idx.GetIndex() <= idx.LastIndex()) {
-        idx.ApplyHere();
-        idx.Next();
+    // The notes' pitches are read under the old keys before any key moves.
+    ResolveAccidentals(staff, true);
+    {
+        TTransposeNtnIdx idx(&staff, semitones, 0);
+        while (idx.GetIndex() <= idx.LastIndex()) {
+            idx.ApplyHere();
+            idx.Next();
+        }
     }
+    ResolveAccidentals(staff, false);
     AuditStaff(&staff);
 }
 

@@ -32,6 +32,11 @@ struct TEv {
     bool operator==(const TEv&) const = default;
 };
 
+void PrintTo(const TEv& e, std::ostream* os)
+{
+    *os << "[" << e.Time << ", " << e.Type << ", " << e.B4 << ", " << e.B5 << ", " << e.B6 << ", " << e.Port << "]";
+}
+
 struct TEvents {
     uint32_t TotalMs = 0;
     std::vector<TEv> List;
@@ -111,9 +116,14 @@ TEST_F(CliPracticeTest, TransposeMovesPitchedNotesAndLeavesTheDrums)
     const TEvents up = Events(Song + " --transpose 3");
     ASSERT_EQ(up.List.size(), plain.List.size());
     int moved = 0;
+    int pitched = 0;
+    for (const TEv& e : plain.List)
+        pitched += e.IsNoteOn() && e.Channel() != 9;
     for (size_t i = 0; i < plain.List.size(); ++i) {
         const TEv& p = plain.List[i];
         TEv expect = p;
+        if (p.Type == 3)
+            continue;   // below
         if (p.Kind() == 0x90 || p.Kind() == 0x80) {
             if (p.Channel() != 9) {
                 expect.B5 = p.B5 + 3;
@@ -122,7 +132,16 @@ TEST_F(CliPracticeTest, TransposeMovesPitchedNotesAndLeavesTheDrums)
         }
         EXPECT_EQ(up.List[i], expect) << "event " << i;
     }
-    EXPECT_EQ(moved, 32 + 16);
+    EXPECT_EQ(moved, pitched);
+    EXPECT_GT(moved, 0);
+    // The key signatures move: the melody's G major to B flat (-2), the bass's C major to E flat (-3);
+    // the drums keep theirs.
+    std::vector<int> keys;
+    for (const TEv& e : up.List)
+        if (e.Type == 3)
+            keys.push_back(int16_t(e.B4 | e.B5 << 8));
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, (std::vector<int>{-3, -2, 0}));
 }
 
 TEST_F(CliPracticeTest, DumpShowsTheNewKeyAndTheRespelledNotes)
@@ -159,18 +178,23 @@ TEST_F(CliPracticeTest, DumpShowsTheNewKeyAndTheRespelledNotes)
             }
         }
     }
-    // Respelled: the melody's F sharp (position of F with a sharp) becomes G natural under A flat,
-    // that is one staff step up and no sharp.
-    int respelled = 0;
-    for (size_t i = 0; i < plain[0]["Items"].size(); ++i) {
-        const json& a = plain[0]["Items"][i];
-        const json& b = up[0]["Items"][i];
-        if (a.contains("Position") && a["Accidental"] == 0 /* sharp */) {
-            EXPECT_NE(b["Accidental"], 0) << i;
-            ++respelled;
+    // Respelled: up a semitone every note moves one letter up (one staff step, positions
+    // count downwards), and an F natural of G major becomes G flat under A flat major.
+    int flats = 0;
+    for (int staff : {0, 2}) {
+        for (size_t i = 0; i < plain[staff]["Items"].size(); ++i) {
+            const json& a = plain[staff]["Items"][i];
+            const json& b = up[staff]["Items"][i];
+            if (!a.contains("Pitch"))
+                continue;
+            EXPECT_EQ(b["Position"].get<int>(), a["Position"].get<int>() - 1) << staff << " " << i;
+            if (a["Accidental"] == 2 && ((a["Position"].get<int>() % 7) + 7) % 7 == 3) {
+                EXPECT_EQ(b["Accidental"], 1) << i;
+                ++flats;
+            }
         }
     }
-    EXPECT_GT(respelled, 0);
+    EXPECT_GT(flats, 0);
 }
 
 TEST_F(CliPracticeTest, MuteAndSoloTakeOutExactlyTheirStavesNotes)
@@ -227,22 +251,28 @@ TEST_F(CliPracticeTest, LoopTwicePlaysBarsOneToFourThreeToFourThenTheRest)
 
     // No note is left on at either jump (ticks 4 and 6 bars), nor at the end.
     std::map<int, int> sounding;   // channel << 8 | key
+    int checked = 0;
     for (size_t i = 0; i < looped.List.size(); ++i) {
         const TEv& e = looped.List[i];
-        const bool jumpPassed = i + 1 == looped.List.size() || looped.List[i + 1].Time > e.Time;
+        // Before the first note of the next pass at a jump.
+        const bool atJump = (e.Time == 4 * Bar44 || e.Time == 6 * Bar44) && e.IsNoteOn() &&
+            !(looped.List[i - 1].Time == e.Time && looped.List[i - 1].IsNoteOn());
+        if (atJump) {
+            ++checked;
+            for (const auto& [where, count] : sounding) {
+                EXPECT_EQ(count, 0) << "note " << (where & 0xFF) << " on at the jump at " << e.Time;
+            }
+        }
         if (e.IsNoteOn())
             ++sounding[e.Channel() << 8 | e.B5];
         else if (e.IsRelease() && sounding[e.Channel() << 8 | e.B5] > 0)
             --sounding[e.Channel() << 8 | e.B5];
-        if ((e.Time == 4 * Bar44 || e.Time == 6 * Bar44) && jumpPassed)
-            for (const auto& [where, count] : sounding) {
-                EXPECT_EQ(count, 0) << "note " << (where & 0xFF) << " on at the jump at " << e.Time;
-            }
     }
+    EXPECT_EQ(checked, 2);
     for (const auto& [where, count] : sounding)
         EXPECT_EQ(count, 0) << "note " << (where & 0xFF) << " on at the end";
-    // The tie from bar 4 into bar 5 is cut at the first jump.
-    EXPECT_NEAR(double(looped.TotalMs), plain.TotalMs * 10.0 / 8.0, 3.0);
+    // Two bars more, at two seconds a bar.
+    EXPECT_NEAR(double(looped.TotalMs), plain.TotalMs + 4000.0, 1.0);
 }
 
 // Clicks: note-ons on the channel the song leaves free; the accent has the higher key.
