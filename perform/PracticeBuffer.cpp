@@ -318,16 +318,26 @@ bool BuildPracticeBuffer(const TMidiFileBuf& song, const TPracticeSong& info, co
     const TPracticeSpan& first = spans[start.Span];
     const int32_t startTick = std::clamp(start.Tick, first.First, std::max(first.First, first.End));
     std::vector<TMidiSongEvent> state = ChaseBefore(src, startTick);
-    const bool hasTempo = std::any_of(state.begin(), state.end(), [](const TMidiSongEvent& e) {
-        return e.GetType() == EventTempo;
-    }) || std::any_of(src.begin(), src.end(), [&](const TMidiSongEvent& e) {
-        return e.Time == startTick && e.GetType() == EventTempo;
-    });
-    if (!hasTempo) {
+    // The tempo in force at the start, also for the count-in before the song's own events at the start.
+    const bool countIn = settings.CountIn && start.CountIn;
+    const TMidiSongEvent* tempoAtStart = nullptr;
+    for (const TMidiSongEvent& e : src) {
+        if (e.Time > startTick || (e.Time == startTick && !countIn))
+            break;
+        if (e.GetType() == EventTempo)
+            tempoAtStart = &e;
+    }
+    if (!tempoAtStart || tempoAtStart->Time == startTick) {
         TMidiSongEvent tempo;
         tempo.Flags = EventTempo << 4;
         SetTempoUs(tempo, ScaledTempo(DefaultTempoUs, settings.TempoPercent));
-        add(tempo, 0);
+        if (tempoAtStart)
+            tempo = *tempoAtStart;
+        const bool songSetsIt = std::any_of(src.begin(), src.end(), [&](const TMidiSongEvent& e) {
+            return e.Time == startTick && e.GetType() == EventTempo;
+        });
+        if (countIn || !songSetsIt)
+            add(tempo, 0);
     }
     for (const TPracticeSong::TChannelMix& mix : info.Mix) {
         if (mix.Volume >= 0) {
@@ -347,7 +357,7 @@ bool BuildPracticeBuffer(const TMidiFileBuf& song, const TPracticeSong& info, co
         add(Message(0, MsgProgramChange, voice.Channel, voice.Program, 0), 0);
 
     int32_t offset = 0;
-    if (settings.CountIn && start.CountIn) {
+    if (countIn) {
         const TSignature s = SignatureAt(signatures, startTick);
         const TMetronomeMeter m = MetronomeMeter(s.Beats, s.Power);
         std::vector<TMidiSongEvent> clicks;

@@ -19,7 +19,8 @@ bool TSongSession::SetPractice(const TPracticeSettings& settings, std::string* e
         return false;
     }
     const bool playing = SessionState == TSessionState::Playing;
-    const int32_t position = playing ? SongPosition() : 0;
+    // Events up to the position have gone out already.
+    const int32_t position = playing ? SongPosition() + 1 : 0;
     size_t span = 0;
     if (playing && PracticePlay && Manager) {
         const TPracticeTickMap::TSegment* segment = TickMap.At(Manager->GetSongPosition());

@@ -42,15 +42,15 @@ inline TMusicStaff* Staff(const char* name, int channel, int sharps = 0)
 }
 
 // Staff 0 melody (channel 1, G major, with a sharp and a natural), staff 1
-// drums (channel 10), staff 2 bass (channel 2). 120 beats per minute.
-inline std::unique_ptr<TMusicScore> PracticeSong()
+// drums (channel 10), staff 2 bass (channel 2). 120 beats per minute unless asked.
+inline std::unique_ptr<TMusicScore> PracticeSong(int tempo = 120, int bars = 8)
 {
     auto score = std::make_unique<TMusicScore>();
     TMusicStaff* melody = Staff("Melody", 0, 1);
-    melody->AppendItem(new TTempoData(120));
+    melody->AppendItem(new TTempoData(tempo));
     TMusicStaff* drums = Staff("Drums", 9);
     TMusicStaff* bass = Staff("Bass", 1);
-    for (int bar = 1; bar <= 8; ++bar) {
+    for (int bar = 1; bar <= bars; ++bar) {
         for (int n = 0; n < 4; ++n) {
             TMusicNote* note = Note(DurQuarter, (bar + n) % 7 - 3, n == 1 ? AccSharp : n == 2 ? AccNatural : -1);
             if (bar == 4 && n == 3)
@@ -74,14 +74,14 @@ inline std::unique_ptr<TMusicScore> PracticeSong()
     return score;
 }
 
-// Two bars of 3/4 in quarters, then two bars of 6/8 in eighths, at 120.
-inline std::unique_ptr<TMusicScore> MeterChangeSong()
+// Two bars of 3/4 in quarters, then two bars of 6/8 in eighths, at 120 unless asked.
+inline std::unique_ptr<TMusicScore> MeterChangeSong(int tempo = 120)
 {
     auto score = std::make_unique<TMusicScore>();
     auto* staff = new TMusicStaff;
     staff->AppendItem(new TClefData());
     staff->AppendItem(new TTimeSignatureData(3, 2));
-    staff->AppendItem(new TTempoData(120));
+    staff->AppendItem(new TTempoData(tempo));
     for (int bar = 1; bar <= 4; ++bar) {
         if (bar == 3)
             staff->AppendItem(new TTimeSignatureData(6, 3));

@@ -336,7 +336,9 @@ TEST_F(CliPracticeTest, CountInPutsOneBarOfClicksFirst)
 TEST_F(CliPracticeTest, LiveMetronomeOnTheCaptureOutput)
 {
     const std::string capture = Dir + "/clicks.tsv";
-    ASSERT_EQ(RunCli("play " + Meter + " --metronome --capture " + capture).Exit, 0);
+    const std::string fast = Dir + "/fast.qms";
+    ASSERT_TRUE(WriteSongFile(*MeterChangeSong(480), fast.c_str(), 16, false));
+    ASSERT_EQ(RunCli("play " + fast + " --metronome --capture " + capture).Exit, 0);
     std::ifstream in(capture);
     long long time = 0;
     int status = 0, data1 = 0, data2 = 0, port = 0;
