@@ -14,6 +14,7 @@
 
 #include "session/PracticeSongs.h"
 #include "support/CommandRun.h"
+#include "support/SmfWriter.h"
 #include "support/SongWriter.h"
 
 namespace {
@@ -370,6 +371,47 @@ TEST_F(CliPracticeTest, ValuesOutOfRangeAreUsageErrors)
     EXPECT_EQ(RunCli("dump " + Song + " --transpose 99").Exit, 64);
     // Neutral values change nothing.
     EXPECT_EQ(RunCli("events " + Song + " --tempo-percent 100 --transpose 0").Out, RunCli("events " + Song).Out);
+}
+
+// A MIDI file's staves are its channels: a melody on channel 1, drums on 10, a bass on 2.
+TEST_F(CliPracticeTest, MidiFilesTransposeAndMuteByChannel)
+{
+    TSmfWriter smf(1, 192);
+    smf.AddTrack().Tempo(0, 500000).TimeSignature(0, 4, 2).EndOfTrack();
+    const int channels[] = {0, 9, 1};
+    for (int channel : channels) {
+        TSmfTrackWriter& track = smf.AddTrack();
+        track.ProgramChange(0, channel, 10);
+        for (int n = 0; n < 8; ++n)
+            track.NoteOn(0, channel, 40 + channel + n * 2).NoteOff(192, channel, 40 + channel + n * 2);
+        track.EndOfTrack();
+    }
+    const std::string mid = Dir + "/three.mid";
+    ASSERT_TRUE(WriteSmfFile(mid, smf.Build()));
+    const TEvents plain = Events(mid);
+    const TEvents up = Events(mid + " --transpose -5");
+    ASSERT_EQ(up.List.size(), plain.List.size());
+    for (size_t i = 0; i < plain.List.size(); ++i) {
+        TEv expect = plain.List[i];
+        if ((expect.Kind() == 0x90 || expect.Kind() == 0x80) && expect.Channel() != 9)
+            expect.B5 -= 5;
+        EXPECT_EQ(up.List[i], expect) << i;
+    }
+    // The staff that plays channel 1, by the dump.
+    const json staves = json::parse(RunCli("dump " + mid).Out)["staves"];
+    int melody = -1;
+    for (size_t s = 0; s < staves.size(); ++s)
+        if (staves[s]["Channel"] == 0 && melody < 0)
+            for (const auto& item : staves[s]["Items"])
+                if (item.contains("Pitch"))
+                    melody = int(s);
+    ASSERT_GE(melody, 0);
+    const TEvents muted = Events(mid + " --mute " + std::to_string(melody));
+    EXPECT_TRUE(NoteOns(muted.List, 0).empty());
+    EXPECT_EQ(NoteOns(muted.List, 9), NoteOns(plain.List, 9));
+    EXPECT_EQ(NoteOns(muted.List, 1), NoteOns(plain.List, 1));
+    const TEvents solo = Events(mid + " --solo " + std::to_string(melody));
+    EXPECT_EQ(NoteOns(solo.List), NoteOns(plain.List, 0));
 }
 
 TEST_F(CliPracticeTest, ExportMidiWritesThePractisedPlay)
