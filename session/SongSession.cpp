@@ -192,15 +192,16 @@ std::unique_ptr<TMusicScore> TSongSession::LoadSongFile(const std::string& path,
 
 void TSongSession::TakeScore(TMusicScore* score, std::unique_ptr<TMusicScore> owned)
 {
-    if (score != CurrentScore) {
-        // Practice settings belong to the song while it is open.
-        PracticeSet = TPracticeSettings{};
-        NotationTranspose = 0;
-        PracticeSource.reset();
-    }
+    const bool changed = score != CurrentScore;
     std::unique_ptr<TMusicScore> old = std::move(OwnedScore);
     OwnedScore = std::move(owned);
     CurrentScore = score;
+    if (changed) {
+        // Practice settings belong to the song while it is open; a new one starts from the defaults.
+        PracticeSet = PracticeDefaults;
+        NotationTranspose = 0;
+    }
+    PreparePractice();
     if (Listener)
         Listener->SessionSongChanged(score);
     old.reset();
@@ -304,6 +305,7 @@ void TSongSession::Perform()
     PlayBuffer->Reset();
     ScorePlayer.Attach(CurrentScore);
     ScorePlayer.Perform(*PlayBuffer);
+    PreparePractice();
 }
 
 // ---- playing ----
@@ -445,6 +447,8 @@ void TSongSession::Stop(TStopReason reason)
         Manager->SetActive(false);
     }
     PlayOffset = 0;
+    PracticePlay = false;
+    TickMap.Clear();
     SetState(TSessionState::Loaded);
     if (Listener)
         Listener->SessionStopped(reason, why);

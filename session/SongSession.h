@@ -170,6 +170,9 @@ public:
     // on from the song position with the new settings.
     bool SetPractice(const TPracticeSettings& settings, std::string* error = nullptr);
     const TPracticeSettings& Practice() const { return PracticeSet; }
+    // What every song that opens starts with (the window's remembered
+    // metronome and count-in); neutral for the headless tool.
+    void SetPracticeDefaults(const TPracticeSettings& defaults) { PracticeDefaults = defaults; }
     // What a play from the start sends: the song's own buffer when the
     // settings are neutral, else the practice buffer (count-in and loop included).
     const TMidiFileBuf& PlayedEvents();
@@ -222,6 +225,7 @@ private:
     int32_t PauseTick = 0;
 
     TPracticeSettings PracticeSet;
+    TPracticeSettings PracticeDefaults;
     int NotationTranspose = 0;                     // semitones the score's notation has moved
     std::unique_ptr<TMidiFileBuf> PracticeSource;  // performed with the practice's mutes; none: the song's own
     TPracticeSong PracticeInfo;
