@@ -171,7 +171,7 @@ void TQMPlayerApp::SetCaption(const QString& path)
     if (!MainFrame)
         return;
     MainFrame->setWindowTitle(CaptionFor(path));
-    MainFrame->ResetTimeDisplay(Song->Player().GetTotalMs());
+    MainFrame->ResetTimeDisplay(Song->PlayedTotalMs());
 }
 
 void TQMPlayerApp::SetCloseRequest(bool on)

@@ -16,6 +16,7 @@
 
 #include "app/PlayerApp.h"
 #include "app/PlayerClient.h"
+#include "app/PracticeControls.h"
 #include "app/dialogs/AboutDialog.h"
 #include "app/dialogs/FileHistoryDialog.h"
 #include "app/dialogs/HelpWindow.h"
@@ -113,6 +114,7 @@ TQMPlayerFrame::TQMPlayerFrame(TQMPlayerApp* app, TQMPlayerClient* client, const
     setCentralWidget(client);
     BuildMenus();
     BuildStatusBar();
+    new TPracticeControls(this, App->Session(), App->Settings().FilePath());
     BuildToolbar();
     ShownText.clear();
     setAcceptDrops(true);
