@@ -1,5 +1,6 @@
 #include "app/FileHistory.h"
 
+#include <QFileInfo>
 #include <cstring>
 
 #include "app/PlaySettings.h"
@@ -38,4 +39,46 @@ void TFileHistory::Add(const QString& path, const char* title)
     THistoryEntry::CopyText(Items[0].Name, name);
     THistoryEntry::CopyText(Items[0].Title, title ? title : "");
     Save();
+}
+
+bool TFileHistory::Remove(int index)
+{
+    if (index < 0 || index >= THistoryEntry::Count || Items[index].IsFree())
+        return false;
+    for (int i = index; i < THistoryEntry::Count - 1; ++i)
+        Items[i] = Items[i + 1];
+    Items[THistoryEntry::Count - 1].Clear();
+    Save();
+    return true;
+}
+
+int TFileHistory::RemoveMissing()
+{
+    int removed = 0;
+    for (int i = THistoryEntry::Count - 1; i >= 0; --i) {
+        if (IsMissing(i)) {
+            for (int k = i; k < THistoryEntry::Count - 1; ++k)
+                Items[k] = Items[k + 1];
+            Items[THistoryEntry::Count - 1].Clear();
+            ++removed;
+        }
+    }
+    if (removed)
+        Save();
+    return removed;
+}
+
+bool TFileHistory::IsMissing(int index) const
+{
+    if (index < 0 || index >= THistoryEntry::Count || Items[index].IsFree())
+        return false;
+    return !QFileInfo(QString::fromLocal8Bit(Items[index].Name)).isFile();
+}
+
+int TFileHistory::Count() const
+{
+    int n = 0;
+    while (n < THistoryEntry::Count && !Items[n].IsFree())
+        ++n;
+    return n;
 }

@@ -19,6 +19,14 @@ public:
     // differ by case here.
     void Add(const QString& path, const char* title);
     void Clear();
+    // Takes an entry out (the later ones move up) and saves; false for a free one.
+    bool Remove(int index);
+    // Takes out every entry whose file is gone; the number removed.
+    int RemoveMissing();
+    // The entry names a file that no longer exists.
+    bool IsMissing(int index) const;
+    // The used entries, most recent first.
+    int Count() const;
 
     THistoryEntry* Entries() { return Items; }
     const THistoryEntry& At(int i) const { return Items[i]; }

@@ -1,5 +1,6 @@
 #include "app/PlaySettings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
@@ -17,6 +18,13 @@ QString Key(const char* section, const char* key)
 QString Key(const char* section, const char* stem, int n)
 {
     return QString::fromLatin1(section) + u'/' + QString::fromLatin1(stem) + QString::number(n);
+}
+
+// Paths do not make good keys (slashes are groups): a hash of the path.
+QString ZoomKey(const QString& songPath)
+{
+    const QByteArray hash = QCryptographicHash::hash(songPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStringLiteral("Zoom/") + QString::fromLatin1(hash);
 }
 
 }   // namespace
@@ -107,5 +115,53 @@ void TPlayerSettings::WriteHistory(const THistoryEntry* entries) const
         settings.setValue(Key("FileHistory", "Name", i), QString::fromLocal8Bit(e.Name));
         settings.setValue(Key("FileHistory", "Title", i), AnsiToQString(e.Title));
     }
+    settings.sync();
+}
+
+QByteArray TPlayerSettings::ReadWindowGeometry() const
+{
+    QSettings settings(Path, QSettings::IniFormat);
+    return QByteArray::fromBase64(settings.value(Key("Window", "Geometry")).toString().toLatin1());
+}
+
+QByteArray TPlayerSettings::ReadWindowState() const
+{
+    QSettings settings(Path, QSettings::IniFormat);
+    return QByteArray::fromBase64(settings.value(Key("Window", "State")).toString().toLatin1());
+}
+
+void TPlayerSettings::WriteWindow(const QByteArray& geometry, const QByteArray& state) const
+{
+    QSettings settings(Path, QSettings::IniFormat);
+    settings.setValue(Key("Window", "Geometry"), QString::fromLatin1(geometry.toBase64()));
+    settings.setValue(Key("Window", "State"), QString::fromLatin1(state.toBase64()));
+    settings.sync();
+}
+
+QString TPlayerSettings::ReadLastFolder() const
+{
+    QSettings settings(Path, QSettings::IniFormat);
+    return settings.value(Key("Window", "LastFolder")).toString();
+}
+
+void TPlayerSettings::WriteLastFolder(const QString& folder) const
+{
+    QSettings settings(Path, QSettings::IniFormat);
+    settings.setValue(Key("Window", "LastFolder"), folder);
+    settings.sync();
+}
+
+int TPlayerSettings::ReadZoom(const QString& songPath) const
+{
+    QSettings settings(Path, QSettings::IniFormat);
+    bool ok = false;
+    const int zoom = settings.value(ZoomKey(songPath)).toString().toInt(&ok);
+    return ok && zoom > 0 ? zoom : 0;
+}
+
+void TPlayerSettings::WriteZoom(const QString& songPath, int zoom) const
+{
+    QSettings settings(Path, QSettings::IniFormat);
+    settings.setValue(ZoomKey(songPath), QString::number(zoom));
     settings.sync();
 }

@@ -3,6 +3,7 @@
 // or unreadable values take their defaults; a failed write is not reported.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include "app/HistoryEntry.h"
@@ -30,6 +31,17 @@ public:
     // All THistoryEntry::Count entries, keys "Name1".."Name10", "Title1"..
     void ReadHistory(THistoryEntry* entries) const;
     void WriteHistory(const THistoryEntry* entries) const;
+    // The main window's geometry and toolbar state as Qt saves them; empty
+    // when none was saved.
+    QByteArray ReadWindowGeometry() const;
+    QByteArray ReadWindowState() const;
+    void WriteWindow(const QByteArray& geometry, const QByteArray& state) const;
+    // The folder of the last open or export; empty for none.
+    QString ReadLastFolder() const;
+    void WriteLastFolder(const QString& folder) const;
+    // The zoom the user chose for a song file; 0 when none.
+    int ReadZoom(const QString& songPath) const;
+    void WriteZoom(const QString& songPath, int zoom) const;
 
 private:
     int ReadInt(const char* section, const char* key, int fallback) const;

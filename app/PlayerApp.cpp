@@ -25,15 +25,18 @@ public:
     {
         const TPlayerMessages::TIcon icons[] = {TPlayerMessages::NoIcon, TPlayerMessages::Information,
                                                 TPlayerMessages::Stop};
-        QString shown = QString::fromLocal8Bit(text.c_str());
-        // A failed Play says why and what to try.
-        if (text == TPlayFailure::Headline && caption == TPlayFailure::Caption) {
-            if (App->Client() && App->Client()->TakePlayErrorShown())
-                return;
-            shown = TPlayFailure::Text(QString::fromLocal8Bit(App->Midi().LastError().c_str()),
-                                       App->Sound().UsesBuiltInSynth());
-        }
-        Messages->Show(App->Frame(), shown, QString::fromLocal8Bit(caption.c_str()), icons[int(icon)]);
+        Messages->Show(App->Frame(), QString::fromLocal8Bit(text.c_str()), QString::fromLocal8Bit(caption.c_str()),
+                       icons[int(icon)]);
+    }
+    // The window's client hears the stop with its reason and shows the
+    // failure with a hint; without a client the box is shown here.
+    void PlayFailed(const std::string& reason) override
+    {
+        if (App->Client())
+            return;
+        Messages->Show(App->Frame(),
+                       TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()), App->Sound().UsesBuiltInSynth()),
+                       QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
     }
     bool AskYesNo(const std::string& text, const std::string& caption) override
     {
@@ -172,6 +175,7 @@ void TQMPlayerApp::SetCaption(const QString& path)
         return;
     MainFrame->setWindowTitle(CaptionFor(path));
     MainFrame->ResetTimeDisplay(Song->PlayedTotalMs());
+    MainFrame->SongShown(path);
 }
 
 void TQMPlayerApp::SetCloseRequest(bool on)

@@ -15,7 +15,9 @@
 #include "app/dialogs/PlayerSound.h"
 #include "app/dialogs/SongInfoDialog.h"
 #include "model/MusicScore.h"
+#include "perform/MidiFileBuf.h"
 #include "platform/qt/AnsiText.h"
+#include "session/PlayStart.h"
 #include "uikit/StaticScoreView.h"
 #include "uikit/SongTextLines.h"
 
@@ -57,6 +59,8 @@ TQMPlayerClient::TQMPlayerClient(TQMPlayerApp* app, QWidget* parent)
     layout->addWidget(Lines[3]);
     Session.SetListener(this);
     Session.SetNotifyTarget(Notify.Target());
+    connect(ScoreView, &TStaticScoreView::FollowPlaybackChanged, this, &TQMPlayerClient::FollowPlaybackChanged);
+    connect(ScoreView, &TStaticScoreView::ZoomChangedByUser, this, [this] { RememberZoom(); });
 }
 
 TQMPlayerClient::~TQMPlayerClient()
@@ -166,8 +170,86 @@ void TQMPlayerClient::CmPlay()
     }
     PlayErrorShown = false;
     StartingPlay = true;
-    Session.Play();
+    ScoreView->SetFollowPlayback(true);
+    const int bar = ScoreView->SelectedBars().first;
+    if (bar > 1 && Session.BarTick(bar) > 0)
+        Session.PlayFromBar(bar);
+    else
+        Session.Play();
     StartingPlay = false;
+    ClockFromStart();
+}
+
+void TQMPlayerClient::ClockFromStart()
+{
+    // The clock shows the song's time from where the play started (a bar, a resume).
+    TQMPlayerFrame* frame = App->Frame();
+    if (frame && Session.IsPlaying() && Session.StartTick() > 0)
+        frame->StartClockAt(MsAtTick(Session.StartTick()));
+}
+
+void TQMPlayerClient::CmPauseResume()
+{
+    switch (Session.State()) {
+    case TSessionState::Playing: Session.Pause(); break;
+    case TSessionState::Paused: {
+        std::string reason;
+        if (!App->Sound().BeforePlay(&reason)) {
+            App->Messages().Show(window(),
+                                 TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()),
+                                                    App->Sound().UsesBuiltInSynth()),
+                                 QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
+            return;
+        }
+        PlayErrorShown = false;
+        StartingPlay = true;
+        Session.Resume();
+        StartingPlay = false;
+        ClockFromStart();
+        break;
+    }
+    default: CmPlay(); break;
+    }
+}
+
+void TQMPlayerClient::CmFollowPlayback() { SetFollowPlayback(true); }
+
+void TQMPlayerClient::SetFollowPlayback(bool on)
+{
+    ScoreView->SetFollowPlayback(on);
+    if (!on)
+        return;
+    // Show the play position at once.
+    if (Session.State() == TSessionState::Playing || Session.State() == TSessionState::Paused)
+        ScoreView->UpdatePlayHighlight(Session.Player());
+}
+
+bool TQMPlayerClient::FollowsPlayback() const { return ScoreView->FollowsPlayback(); }
+
+uint32_t TQMPlayerClient::MsAtTick(int32_t tick) const
+{
+    if (tick <= 0)
+        return 0;
+    // The song's time less the time of what plays from the tick on.
+    TMidiFileBuf rest(TSongSession::PlayBufferGrowBy);
+    if (!BuildPlayFrom(Session.Events(), tick, rest))
+        return 0;
+    const uint32_t whole = Session.Events().GetDurationMs();
+    const uint32_t after = rest.GetDurationMs();
+    return whole > after ? whole - after : 0;
+}
+
+void TQMPlayerClient::SetBarBeat(const QString& text)
+{
+    if (text == BarBeat)
+        return;
+    BarBeat = text;
+    emit BarBeatChanged(text);
+}
+
+void TQMPlayerClient::ClearPlayDisplay()
+{
+    ScoreView->ClearPlayHighlight();
 }
 
 void TQMPlayerClient::CmStop()
@@ -223,17 +305,25 @@ void TQMPlayerClient::SessionSongChanged(TMusicScore* score)
     }
     ScoreView->HideHiddenGroups();
     ScoreView->EnableCaret(true);
+    SetBarBeat({});
 }
 
 void TQMPlayerClient::SessionStateChanged(TSessionState state)
 {
     const TSessionState was = ShownState;
     ShownState = state;
+    ScoreView->SetPlaybackActive(state == TSessionState::Playing || state == TSessionState::Paused);
+    if (state == TSessionState::Paused) {
+        App->Status().Replace(QStringLiteral("Paused"));
+        return;
+    }
     if (state != TSessionState::Playing)
         return;
-    // A resume keeps the status text of its play.
+    // A resume takes the place of the pause's status text.
     if (was != TSessionState::Paused)
         App->Status().Push(QStringLiteral("Playing..."));
+    else
+        App->Status().Replace(QStringLiteral("Playing..."));
     repaint();
     if (TQMPlayerFrame* frame = App->Frame())
         frame->StartClock();
@@ -245,6 +335,7 @@ void TQMPlayerClient::SessionRepeating()
     TQMPlayerFrame* frame = App->Frame();
     if (frame)
         frame->ShowZero();
+    ClearPlayDisplay();
     update();
     App->Status().Replace(QStringLiteral("Repeating..."));
     repaint();
@@ -253,12 +344,20 @@ void TQMPlayerClient::SessionRepeating()
     App->WakeIdle();
 }
 
-void TQMPlayerClient::SessionPositionChanged(int32_t) { ScoreView->UpdatePlayHighlight(Session.Player()); }
+void TQMPlayerClient::SessionPositionChanged(int32_t)
+{
+    ScoreView->UpdatePlayHighlight(Session.Player());
+    int bar = 0, beat = 0;
+    if (ScoreView->State().BarAndBeat(ScoreView->State().PlayItem(), bar, beat))
+        SetBarBeat(QStringLiteral("Bar %1, beat %2").arg(bar).arg(beat));
+}
 
 void TQMPlayerClient::SessionStopped(TStopReason reason, const std::string& why)
 {
     if (App->Frame())
         App->Frame()->ShowZero();
+    ClearPlayDisplay();
+    SetBarBeat({});
     repaint();
     App->Status().Pop();
     if (reason == TStopReason::Error) {

@@ -50,6 +50,15 @@ public:
     bool TakePlayErrorShown() { return std::exchange(PlayErrorShown, false); }
 
     bool IsPlaying() const { return Session.IsPlaying(); }
+    bool IsPaused() const { return Session.State() == TSessionState::Paused; }
+    // "Bar 12, beat 3" at the play position while a song plays or is
+    // paused; empty otherwise. BarBeatChanged tells each change.
+    QString BarBeatText() const { return BarBeat; }
+    // The view follows the play position (View > Follow Playback).
+    bool FollowsPlayback() const;
+    void SetFollowPlayback(bool on);
+    // Play time in milliseconds at a tick of the song.
+    uint32_t MsAtTick(int32_t tick) const;
     bool IsPlayPending() const { return PlayPending; }
     TMusicScore* CurrentScore() const { return Session.Score(); }
     bool ShowsWelcomeScore() const;
@@ -64,9 +73,18 @@ public slots:
     void CmInfo();
     void CmZoomIn();
     void CmZoomOut();
+    // Play: from the first selected bar when bars are selected.
     void CmPlay();
     void CmStop();
+    // Space: pauses a playing song, resumes a paused one, else plays.
+    void CmPauseResume();
+    // The view follows the play position again.
+    void CmFollowPlayback();
     void CmVolumeControl();
+
+signals:
+    void BarBeatChanged(const QString& text);
+    void FollowPlaybackChanged(bool on);
 
 protected:
     bool event(QEvent* event) override;
@@ -74,6 +92,10 @@ protected:
 private:
     void RememberZoom();
     void SetTextLines();
+    void SetBarBeat(const QString& text);
+    void ClockFromStart();
+    // The sound stopped or starts again: the highlight goes.
+    void ClearPlayDisplay();
     void MidiNotification(uint32_t value);
 
     // What the session reports.
@@ -92,5 +114,6 @@ private:
     TSessionState ShownState = TSessionState::Empty;
     bool StartingPlay = false;   // inside a Play or a repeat's new start
     bool PlayErrorShown = false;
+    QString BarBeat;
     TQtMidiNotifyTarget Notify{this};
 };

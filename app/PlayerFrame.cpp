@@ -1,6 +1,13 @@
 #include "app/PlayerFrame.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QToolButton>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,6 +21,7 @@
 #include <QUrl>
 #include <chrono>
 
+#include "app/BusyCursor.h"
 #include "app/PlayerApp.h"
 #include "app/PlayerClient.h"
 #include "app/PracticeControls.h"
@@ -24,6 +32,11 @@
 #include "app/dialogs/PlayerSound.h"
 #include "app/dialogs/SessionSoundSource.h"
 #include "app/dialogs/ToolbarListDialog.h"
+#include "app/MixerLauncher.h"
+#include "app/SongExport.h"
+#include "session/SongSession.h"
+#include "uikit/LongTaskProgressDialog.h"
+#include "uikit/StaticScoreView.h"
 #include "model/MusicScore.h"
 #include "musicxml/MusicXmlExport.h"
 
@@ -38,15 +51,19 @@ const THint Hints[] = {
     {101, "File operations"},
     {102, "Open another song\nOpen another song (Ctrl+O)"},
     {103, "Show information about the song\nInformation from the author (Ctrl+I)"},
-    {104, "Quit the program"},
+    {104, "Quit the program\nQuit (Ctrl+Q)"},
     {105, "View a list of recently open songs\tFile History"},
+    {116, "Save the song's play data as a Standard MIDI File\nExport MIDI"},
+    {117, "Render the song with the built-in synthesizer into a WAV sound file\nExport WAV"},
+    {118, "Save a picture of the whole band of staves as PNG\nExport PNG Picture"},
+    {119, "Save a picture of the whole band of staves as SVG\nExport SVG Picture"},
     {120, "View options"},
     {121, "Zoom in on the score\nZoom In (+)"},
     {122, "Zoom out of the score\nZoom Out (-)"},
     {130, "Tools"},
     {131, "Play the song\nStart Play (F5)"},
     {132, "Stop playing the song or send all notes off when not playing\nStop Play (Esc)"},
-    {133, "Open the Windows Volume Control\nWindows Volume Control"},
+    {133, "Open the desktop's sound settings (the mixer)\nSound Settings"},
     {134, "Options"},
     {140, "Help commands"},
     {141, "Open help contents"},
@@ -118,6 +135,13 @@ TQMPlayerFrame::TQMPlayerFrame(TQMPlayerApp* app, TQMPlayerClient* client, const
     BuildToolbar();
     ShownText.clear();
     setAcceptDrops(true);
+    DescribeForAccessibility();
+    // Menus, toolbar, title lines, one staff and the status bar stay usable.
+    const int lines = client->sizeHint().height() - client->View()->sizeHint().height();
+    client->View()->setMinimumHeight(MinimumScoreHeight);
+    setMinimumSize(std::max(MinimumWidth, menuBar()->sizeHint().width()),
+                   menuBar()->sizeHint().height() + Tools->sizeHint().height() + std::max(lines, 0) +
+                       MinimumScoreHeight + statusBar()->sizeHint().height());
 
     App->Status().SetShowFunction([this](const QString& text) {
         if (StatusLabel)
@@ -150,28 +174,61 @@ QAction* TQMPlayerFrame::Action(int id) const { return findChild<QAction*>(QStri
 void TQMPlayerFrame::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    FileMenu = file;
     file->menuAction()->setStatusTip(StatusHint(CmFileMenu));
-    QAction* open = MakeAction(CmOpenId, QStringLiteral("&Open...\tCtrl+O"), QStringLiteral("open"));
+    QAction* open = MakeAction(CmOpenId, QStringLiteral("&Open..."), QStringLiteral("open"));
     open->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
     connect(open, &QAction::triggered, this, &TQMPlayerFrame::CmOpen);
     file->addAction(open);
-    QAction* info = MakeAction(CmInfoId, QStringLiteral("&Info...\tCtrl+I"), QStringLiteral("info"));
+    QAction* info = MakeAction(CmInfoId, QStringLiteral("&Info..."), QStringLiteral("info"));
     info->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
     connect(info, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmInfo);
     file->addAction(info);
     file->addSeparator();
+    // The recent files, most recent first; hidden while free.
+    for (int i = 0; i < THistoryEntry::Count; ++i) {
+        QAction* recent = MakeAction(CmRecentFirstId + i, QStringLiteral("Recent file %1").arg(i + 1));
+        recent->setVisible(false);
+        connect(recent, &QAction::triggered, this, [this, recent] {
+            const QString path = recent->data().toString();
+            if (!path.isEmpty())
+                OpenByUser(path);
+        });
+        file->addAction(recent);
+    }
+    RecentEnd = file->addSeparator();
     QAction* history = MakeAction(CmHistoryId, QStringLiteral("&History..."));
     connect(history, &QAction::triggered, this, &TQMPlayerFrame::CmHistory);
     file->addAction(history);
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
-    QAction* musicXml = exportMenu->addAction(QStringLiteral("&MusicXML..."));
+    exportMenu->menuAction()->setObjectName(QStringLiteral("cmExportMenu"));
+    exportMenu->menuAction()->setStatusTip(QStringLiteral("Save the song in another format"));
+    const struct {
+        int Id;
+        const char* Text;
+        TExportKind Kind;
+    } exports[] = {{CmExportMidiId, "&MIDI...", TExportKind::Midi},
+                   {CmExportWavId, "&WAV...", TExportKind::Wav},
+                   {CmExportPngId, "&PNG Picture...", TExportKind::Png},
+                   {CmExportSvgId, "&SVG Picture...", TExportKind::Svg}};
+    for (const auto& e : exports) {
+        QAction* a = MakeAction(e.Id, QString::fromLatin1(e.Text));
+        const TExportKind kind = e.Kind;
+        connect(a, &QAction::triggered, this, [this, kind] { CmExport(kind); });
+        exportMenu->addAction(a);
+    }
+    QAction* musicXml = exportMenu->addAction(QStringLiteral("Music&XML..."));
     musicXml->setObjectName(QStringLiteral("cmExportMusicXml"));
     musicXml->setStatusTip(QStringLiteral("Saves the score as a MusicXML file for other notation programs"));
+    musicXml->setToolTip(QStringLiteral("Export MusicXML"));
     connect(musicXml, &QAction::triggered, this, &TQMPlayerFrame::CmExportMusicXml);
     file->addSeparator();
     QAction* exit = MakeAction(CmExitId, QStringLiteral("E&xit"));
+    exit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    exit->setShortcutContext(Qt::ApplicationShortcut);
     connect(exit, &QAction::triggered, this, &TQMPlayerFrame::CmExit);
     file->addAction(exit);
+    connect(file, &QMenu::aboutToShow, this, &TQMPlayerFrame::RefreshRecentFiles);
 
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->menuAction()->setStatusTip(StatusHint(CmViewMenu));
@@ -179,11 +236,13 @@ void TQMPlayerFrame::BuildMenus()
     zoomIn->setShortcuts({QKeySequence(Qt::Key_Plus), QKeySequence(Qt::ALT | Qt::Key_Plus),
                           QKeySequence(Qt::KeypadModifier | Qt::Key_Plus), QKeySequence(Qt::SHIFT | Qt::Key_Plus)});
     connect(zoomIn, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmZoomIn);
+    connect(zoomIn, &QAction::triggered, this, &TQMPlayerFrame::SaveZoom);
     view->addAction(zoomIn);
     QAction* zoomOut = MakeAction(CmZoomOutId, QStringLiteral("Zoom &Out"), QStringLiteral("zoomout"));
     zoomOut->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence(Qt::ALT | Qt::Key_Minus),
                            QKeySequence(Qt::KeypadModifier | Qt::Key_Minus)});
     connect(zoomOut, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmZoomOut);
+    connect(zoomOut, &QAction::triggered, this, &TQMPlayerFrame::SaveZoom);
     view->addAction(zoomOut);
     view->addSeparator();
     QAction* statusBarAction = MakeAction(CmStatusBarId, QStringLiteral("&Status Bar"));
@@ -194,6 +253,16 @@ void TQMPlayerFrame::BuildMenus()
     QAction* toolbars = MakeAction(CmToolbarsId, QStringLiteral("&Toolbars..."));
     connect(toolbars, &QAction::triggered, this, &TQMPlayerFrame::CmToolbars);
     view->addAction(toolbars);
+    // The view follows the play position until the user scrolls away.
+    auto* follow = new QAction(QStringLiteral("&Follow Playback"), this);
+    follow->setObjectName(QStringLiteral("cmFollowPlayback"));
+    follow->setCheckable(true);
+    follow->setChecked(PlayerClient->FollowsPlayback());
+    follow->setStatusTip(QStringLiteral("Keep the play position in view while the song plays"));
+    addAction(follow);
+    connect(follow, &QAction::triggered, PlayerClient, &TQMPlayerClient::SetFollowPlayback);
+    connect(PlayerClient, &TQMPlayerClient::FollowPlaybackChanged, follow, &QAction::setChecked);
+    view->addAction(follow);
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("&Tools"));
     tools->menuAction()->setStatusTip(StatusHint(CmToolsMenu));
@@ -205,12 +274,20 @@ void TQMPlayerFrame::BuildMenus()
     stop->setShortcuts({QKeySequence(Qt::Key_F6), QKeySequence(Qt::Key_Escape)});
     connect(stop, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmStop);
     tools->addAction(stop);
+    // Space pauses and resumes.
+    auto* pause = new QAction(QStringLiteral("P&ause/Resume"), this);
+    pause->setObjectName(QStringLiteral("cmPauseResume"));
+    pause->setShortcut(QKeySequence(Qt::Key_Space));
+    pause->setStatusTip(QStringLiteral("Pause the song, or go on from where it was paused"));
+    addAction(pause);
+    connect(pause, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmPauseResume);
+    tools->addAction(pause);
     tools->addSeparator();
-    QAction* volume = MakeAction(CmVolumeId, QStringLiteral("Windows &Volume Control"), QStringLiteral("volume"));
-    connect(volume, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmVolumeControl);
+    QAction* volume = MakeAction(CmVolumeId, QStringLiteral("Sound &Settings"), QStringLiteral("volume"));
+    connect(volume, &QAction::triggered, this, &TQMPlayerFrame::CmSoundSettings);
     tools->addAction(volume);
     tools->addSeparator();
-    QAction* options = MakeAction(CmOptionsId, QStringLiteral("&Options.."));
+    QAction* options = MakeAction(CmOptionsId, QStringLiteral("&Options..."));
     connect(options, &QAction::triggered, this, &TQMPlayerFrame::CmOptions);
     tools->addAction(options);
 
@@ -262,6 +339,11 @@ void TQMPlayerFrame::BuildStatusBar()
     TimeField->setFont(small);
     const QFontMetrics metrics(small);
     TimeField->setMinimumWidth(metrics.horizontalAdvance(QLatin1Char('0')) * TimeFieldChars + 8);
+    BarBeatField = new QLabel(bar);
+    BarBeatField->setObjectName(QStringLiteral("BarBeatField"));
+    BarBeatField->setFont(small);
+    connect(PlayerClient, &TQMPlayerClient::BarBeatChanged, BarBeatField, &QLabel::setText);
+    bar->addPermanentWidget(BarBeatField);
     bar->addPermanentWidget(TimeField);
 }
 
@@ -292,6 +374,12 @@ void TQMPlayerFrame::StartClock()
 {
     ElapsedStart = NowMs();
     SetTimeText(QStringLiteral("0:00 / %1").arg(TotalText), true);
+}
+
+void TQMPlayerFrame::StartClockAt(uint32_t ms)
+{
+    ElapsedStart = NowMs() - int64_t(ms);
+    SetTimeText(QStringLiteral("%1 / %2").arg(FormatTime(ms), TotalText), true);
 }
 
 void TQMPlayerFrame::ShowZero() { SetTimeText(QStringLiteral("0:00 / %1").arg(TotalText), true); }
@@ -326,9 +414,11 @@ void TQMPlayerFrame::CmOpen()
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setNameFilter(OpenFilter());
     dialog.setDefaultSuffix(OpenDefaultSuffix());
+    dialog.setDirectory(StartFolder());
     dialog.selectFile(QString());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
+    RememberFolder(dialog.selectedFiles().first());
     OpenByUser(dialog.selectedFiles().first());
 }
 
@@ -345,25 +435,74 @@ void TQMPlayerFrame::CmHistory()
     OpenByUser(QString::fromLocal8Bit(history.At(index).Name));
 }
 
-void TQMPlayerFrame::CmExportMusicXml()
+void TQMPlayerFrame::CmExportMusicXml() { CmExport(TExportKind::MusicXml); }
+
+void TQMPlayerFrame::CmExport(TExportKind kind)
 {
+    const TExportFormat& format = ExportFormatOf(kind);
+    const QString title = QString::fromLatin1(format.Title);
     const TMusicScore* score = PlayerClient->CurrentScore();
-    if (!score) {
-        QMessageBox::information(this, QStringLiteral("Export MusicXML"),
-                                 QStringLiteral("Open a song first; then its score can be saved as MusicXML."));
+    if (!score || PlayerClient->ShowsWelcomeScore()) {
+        App->Messages().Show(this, QStringLiteral("Open a song first; then it can be exported."), title,
+                             TPlayerMessages::Information);
         return;
     }
-    QString name = QString::fromLatin1(score->Title).trimmed();
-    if (name.isEmpty())
-        name = QStringLiteral("score");
-    const QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Export MusicXML"), name + QStringLiteral(".musicxml"),
-                                     QStringLiteral("MusicXML files (*.musicxml *.xml)"));
+    const QString songPath = QString::fromLocal8Bit(App->Session().Path().c_str());
+    const QString name = SuggestedExportName(songPath, QString::fromLatin1(score->Title), kind);
+    const QString path = QFileDialog::getSaveFileName(this, title, QDir(StartFolder()).filePath(name),
+                                                      QString::fromLatin1(format.Filter));
     if (path.isEmpty())
         return;
-    std::string error;
-    if (!ExportMusicXml(*score, path.toLocal8Bit().toStdString(), &error))
-        QMessageBox::warning(this, QStringLiteral("Export MusicXML"), QString::fromLocal8Bit(error.c_str()));
+    RememberFolder(path);
+    ExportTo(kind, path);
+}
+
+bool TQMPlayerFrame::ExportTo(TExportKind kind, const QString& path)
+{
+    const TExportFormat& format = ExportFormatOf(kind);
+    const QString title = QString::fromLatin1(format.Title);
+    QString error;
+    bool ok = false;
+    PlayerClient->StopIfPlaying();
+    if (kind == TExportKind::Wav) {
+        TLongTaskProgressDialog progress(this, title);
+        progress.SetText(qPrintable(QStringLiteral("Rendering %1").arg(QFileInfo(path).fileName())));
+        progress.SetTotal(1000);
+        if (ProgressHook)
+            ProgressHook(progress);
+        ok = ExportSong(
+            App->Session(), kind, path, App->TextHeights(),
+            [&progress](double fraction) {
+                const int step = int(fraction * 1000);
+                if (step > progress.GetStep())
+                    progress.Step(step - progress.GetStep());
+                return !progress.IsCancelRequested();
+            },
+            &error);
+    } else {
+        TQMPlayerBusy busy(&App->Status());
+        ok = ExportSong(App->Session(), kind, path, App->TextHeights(), {}, &error);
+    }
+    if (ok) {
+        statusBar()->showMessage(QStringLiteral("Exported %1").arg(QFileInfo(path).fileName()), 4000);
+        return true;
+    }
+    if (error == QStringLiteral("The export was cancelled."))
+        return false;
+    App->Messages().Show(this, QStringLiteral("%1 could not be written.\n\n%2").arg(path, error), title,
+                         TPlayerMessages::Warning);
+    return false;
+}
+
+void TQMPlayerFrame::CmSoundSettings()
+{
+    if (TMixerLauncher::Launch())
+        return;
+    App->Messages().Show(this,
+                         QStringLiteral("No sound settings program was found.\n\nInstall one, for example "
+                                        "pavucontrol (PulseAudio Volume Control), or open the sound settings of "
+                                        "your desktop."),
+                         QStringLiteral("Sound Settings"), TPlayerMessages::Information);
 }
 
 void TQMPlayerFrame::CmOptions()
@@ -402,6 +541,7 @@ void TQMPlayerFrame::CmExit() { close(); }
 void TQMPlayerFrame::closeEvent(QCloseEvent* event)
 {
     PlayerClient->StopIfPlaying();
+    SaveWindow();
     THelpWindow::Quit();
     event->accept();
 }
@@ -427,4 +567,118 @@ void TQMPlayerFrame::dropEvent(QDropEvent* event)
         event->acceptProposedAction();
         OpenDropped(urls);
     }
+}
+
+// ---- remembered state ----
+
+bool TQMPlayerFrame::RestoreWindow()
+{
+    const QByteArray geometry = App->Settings().ReadWindowGeometry();
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        return false;
+    restoreState(App->Settings().ReadWindowState());
+    return true;
+}
+
+void TQMPlayerFrame::SaveWindow() { App->Settings().WriteWindow(saveGeometry(), saveState()); }
+
+QString TQMPlayerFrame::StartFolder() const
+{
+    const QString folder = App->Settings().ReadLastFolder();
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+    return QFileInfo(music).isDir() ? music : QDir::homePath();
+}
+
+void TQMPlayerFrame::RememberFolder(const QString& file)
+{
+    App->Settings().WriteLastFolder(QFileInfo(file).absolutePath());
+}
+
+void TQMPlayerFrame::SaveZoom()
+{
+    const std::string& path = App->Session().Path();
+    if (!path.empty() && !PlayerClient->ShowsWelcomeScore())
+        App->Settings().WriteZoom(QString::fromLocal8Bit(path.c_str()), PlayerClient->View()->Zoom());
+}
+
+void TQMPlayerFrame::SongShown(const QString& path)
+{
+    if (!path.isEmpty()) {
+        const int zoom = App->Settings().ReadZoom(path);
+        if (zoom > 0 && zoom != PlayerClient->View()->Zoom())
+            PlayerClient->View()->SetZoom(zoom);
+    }
+    const QString title = PlayerClient->CurrentScore() ? QString::fromLatin1(PlayerClient->CurrentScore()->Title)
+                                                      : QString();
+    PlayerClient->View()->setAccessibleDescription(
+        title.isEmpty() ? QStringLiteral("The score of the song") : QStringLiteral("The score of %1").arg(title));
+}
+
+QList<QAction*> TQMPlayerFrame::RecentActions() const
+{
+    QList<QAction*> actions;
+    for (int i = 0; i < THistoryEntry::Count; ++i)
+        actions << Action(CmRecentFirstId + i);
+    return actions;
+}
+
+void TQMPlayerFrame::RefreshRecentFiles()
+{
+    TFileHistory& history = App->History();
+    history.Load();
+    int shown = 0;
+    for (int i = 0; i < THistoryEntry::Count; ++i) {
+        QAction* action = Action(CmRecentFirstId + i);
+        const THistoryEntry& entry = history.At(i);
+        if (entry.IsFree()) {
+            action->setVisible(false);
+            action->setText(QStringLiteral("Recent file %1").arg(i + 1));
+            action->setData(QString());
+            continue;
+        }
+        const QString path = QString::fromLocal8Bit(entry.Name);
+        const bool missing = history.IsMissing(i);
+        QString name = QFileInfo(path).fileName();
+        name.replace(u'&', QStringLiteral("&&"));
+        action->setText(QStringLiteral("&%1 %2%3")
+                            .arg(i < 9 ? QString::number(i + 1) : QStringLiteral("1&0"))
+                            .arg(name, missing ? QStringLiteral(" (missing)") : QString()));
+        action->setData(path);
+        action->setEnabled(!missing);
+        action->setStatusTip(missing ? QStringLiteral("%1 is no longer there; File > History removes it").arg(path)
+                                     : QStringLiteral("Open %1").arg(path));
+        action->setToolTip(path);
+        action->setVisible(true);
+        ++shown;
+    }
+    RecentEnd->setVisible(shown > 0);
+}
+
+void TQMPlayerFrame::DescribeForAccessibility()
+{
+    menuBar()->setAccessibleName(QStringLiteral("Menu bar"));
+    Tools->setAccessibleName(QStringLiteral("Tools"));
+    Tools->setAccessibleDescription(QStringLiteral("Open, song information, zoom, play, stop and sound settings"));
+    for (QAction* action : Tools->actions()) {
+        if (QWidget* button = Tools->widgetForAction(action)) {
+            QString name = action->text();
+            name.remove(u'&');
+            name = name.section(u'\t', 0, 0).remove(QStringLiteral("...")).trimmed();
+            button->setAccessibleName(name);
+            button->setAccessibleDescription(action->statusTip());
+        }
+    }
+    // The toolbar's own button for what does not fit.
+    if (auto* more = Tools->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"))) {
+        more->setAccessibleName(QStringLiteral("More tools"));
+        more->setAccessibleDescription(QStringLiteral("The toolbar buttons that do not fit into the window"));
+    }
+    statusBar()->setAccessibleName(QStringLiteral("Status bar"));
+    StatusLabel->setAccessibleName(QStringLiteral("Status"));
+    TimeField->setAccessibleName(QStringLiteral("Play time"));
+    TimeField->setAccessibleDescription(QStringLiteral("Time played and length of the song"));
+    PlayerClient->View()->setAccessibleName(QStringLiteral("Score"));
+    PlayerClient->View()->setAccessibleDescription(QStringLiteral("The score of the song"));
 }

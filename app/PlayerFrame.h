@@ -7,8 +7,14 @@
 #include <QString>
 #include <cstdint>
 
+#include <functional>
+
+#include "app/SongExport.h"
+
 class QAction;
 class QLabel;
+class QMenu;
+class TLongTaskProgressDialog;
 class QToolBar;
 class QUrl;
 class TQMPlayerApp;
@@ -20,6 +26,9 @@ class TQMPlayerFrame : public QMainWindow {
 public:
     static constexpr const char* ClassName = "TQMPlayerFrame";
     static constexpr int TimeFieldChars = 10;
+    // Below this the menus, the toolbar, one staff and the status bar no longer fit.
+    static constexpr int MinimumWidth = 480;
+    static constexpr int MinimumScoreHeight = 120;
 
     // Command ids of the menu, the toolbar and the accelerators.
     enum TCommand : int {
@@ -28,6 +37,11 @@ public:
         CmInfoId = 103,
         CmExitId = 104,
         CmHistoryId = 105,
+        CmRecentFirstId = 106,   // 106..115: the recent files in the File menu
+        CmExportMidiId = 116,
+        CmExportWavId = 117,
+        CmExportPngId = 118,
+        CmExportSvgId = 119,
         CmViewMenu = 120,
         CmZoomInId = 121,
         CmZoomOutId = 122,
@@ -56,6 +70,8 @@ public:
     // Time display.
     void ResetTimeDisplay(uint32_t totalMs);
     void StartClock();
+    // The clock runs on from a song time (a play from a bar, a resume).
+    void StartClockAt(uint32_t ms);
     void ShowZero();
     void UpdatePlay();
     QString TimeText() const;
@@ -74,10 +90,27 @@ public:
     // Files dropped on the frame: the first local file is opened.
     bool OpenDropped(const QList<QUrl>& urls);
 
+    // The window as it was left (geometry, toolbar); false when nothing was saved.
+    bool RestoreWindow();
+    void SaveWindow();
+    // A song came up: its remembered zoom, the score view's description.
+    void SongShown(const QString& path);
+    // The recent files of the File menu, as shown now.
+    QList<QAction*> RecentActions() const;
+    void RefreshRecentFiles();
+
+    // Writes the current song in that format without asking for a name;
+    // failures are shown and the partial file removed. True when written.
+    bool ExportTo(TExportKind kind, const QString& path);
+    // Lets a test reach the WAV export's progress window.
+    void SetExportProgressHook(std::function<void(TLongTaskProgressDialog&)> hook) { ProgressHook = std::move(hook); }
+
 public slots:
     void CmOpen();
     void CmHistory();
     void CmExportMusicXml();
+    void CmExport(TExportKind kind);
+    void CmSoundSettings();
     void CmOptions();
     void CmToolbars();
     void CmHelp();
@@ -92,6 +125,10 @@ protected:
 
 private:
     QAction* MakeAction(int id, const QString& text, const QString& icon = {});
+    QString StartFolder() const;
+    void RememberFolder(const QString& file);
+    void SaveZoom();
+    void DescribeForAccessibility();
     void BuildMenus();
     void BuildToolbar();
     void BuildStatusBar();
@@ -103,8 +140,12 @@ private:
     QToolBar* Tools = nullptr;
     QLabel* StatusLabel = nullptr;
     QLabel* TimeField = nullptr;
+    QLabel* BarBeatField = nullptr;   // bar and beat of the play position
     QString TotalText;
     uint32_t TotalMs = 0;
     int64_t ElapsedStart = 0;
     QString ShownText;
+    QMenu* FileMenu = nullptr;
+    QAction* RecentEnd = nullptr;
+    std::function<void(TLongTaskProgressDialog&)> ProgressHook;
 };

@@ -7,6 +7,7 @@
 // second after show without --quit-after), so that the program can run
 // without a display (QT_QPA_PLATFORM=offscreen).
 #include <QApplication>
+#include <QDBusConnection>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <cstring>
 
 #include "app/CommandLine.h"
+#include "app/MprisService.h"
 #include "app/PlayerApp.h"
 #include "app/PlayerFrame.h"
 #include "app/QtMidiNotifyTarget.h"
@@ -87,13 +89,27 @@ void WriteSnapshot(QWidget* frame, const QString& path)
 
 int main(int argc, char** argv)
 {
-    // Answered without a display.
-    if (argc == 2 && (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0)) {
-        if (argv[1][2] == 'v')
+    // Answered without a display, before Qt looks for one.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
             std::printf("qmplayer %s\n", QM_VERSION);
-        else
-            std::printf("usage: qmplayer [FILE] [/play] [/close] [--snapshot OUT.png] [--quit-after MS]\n");
-        return 0;
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("usage: qmplayer [FILE] [/play] [/close] [--snapshot OUT.png] [--quit-after MS]\n"
+                        "\n"
+                        "Shows a song file or a Standard MIDI File as a band of staves and plays it.\n"
+                        "\n"
+                        "  FILE               a song file (.qms) or a MIDI file (.mid, .rmi, .kar)\n"
+                        "  /play, --play      play the song once it is open\n"
+                        "  /close, --close    with /play: quit when the song has ended\n"
+                        "  --snapshot OUT.png write a picture of the window (also without a display)\n"
+                        "  --quit-after MS    quit after that many milliseconds\n"
+                        "  --help, --version  print this text or the version and exit\n"
+                        "\n"
+                        "The batch tool qmplayer-cli prints, exports and renders songs without a window.\n");
+            return 0;
+        }
     }
     // Registered before anything else.
     TPlayerEvents::Register();
@@ -131,12 +147,19 @@ int main(int argc, char** argv)
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/qmplayer.svg")));
         app.InitMainWindow(TCommandLine::FromArguments(run.Rest));
         TQMPlayerFrame* frame = app.Frame();
-        const QRect screen = frame->screen() ? frame->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-        const QSize size(std::min(1100, screen.width() * 9 / 10), std::min(760, screen.height() * 9 / 10));
-        frame->resize(size);
-        frame->move(screen.x() + (screen.width() - size.width()) / 2,
-                    screen.y() + (screen.height() - size.height()) / 2);
+        // Where the user left it; the first time centred on the screen.
+        if (!frame->RestoreWindow()) {
+            const QRect screen = frame->screen() ? frame->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+            const QSize size(std::min(1100, screen.width() * 9 / 10), std::min(760, screen.height() * 9 / 10));
+            frame->resize(size);
+            frame->move(screen.x() + (screen.width() - size.width()) / 2,
+                        screen.y() + (screen.height() - size.height()) / 2);
+        }
         frame->show();
+        // Media keys and panel controls; a desktop without a session bus goes without.
+        TMprisService mpris(&app);
+        if (!offscreen)
+            mpris.Register(QDBusConnection::sessionBus());
 
         // The picture is taken in the quit path itself, so that it always
         // comes before the end; without a quit time, half a second after show.

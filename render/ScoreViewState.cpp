@@ -54,6 +54,9 @@ void TScoreViewState::MakeFontsAndBand()
     Band = std::make_unique<TScoreDrawInfo>(Score, FontsPtr.get(), 5);
     Position = TRelNtnIdx(nullptr);
     XOffset = YOffset = 0;
+    SubX = 0;
+    PlayItemIndex = -1;
+    Lit = nullptr;
     HScrollShown = VScrollShown = true;
     Margin = 3 * zoom;
 }
@@ -98,6 +101,7 @@ void TScoreViewState::PositionAtStart()
     TStaffDrawInfo* top = Band->StaffInfo(0);
     Position = TRelNtnIdx(top ? top->GetStaff() : nullptr);
     Position.Reset();
+    SubX = 0;
 }
 
 void TScoreViewState::ComputeMargin()
@@ -143,7 +147,7 @@ void TScoreViewState::LayoutBand()
     if (TStaffDrawInfo* top = Band->StaffInfo(0)) {
         const int x = top->ItemX(Position.GetIndex());
         if (x != TStaffDrawInfo::AfterBand && x != TStaffDrawInfo::BeforeBand)
-            XOffset = Margin - x;
+            XOffset = Margin - x - SubX;
     }
     FontsPtr->EndMeasure();
 }
@@ -177,14 +181,24 @@ void TScoreViewState::MoveToTime(int time)
         return;
     const TRelNtnIdx old = Position;
     const bool forward = old.GetTime() < time;
+    const int oldSub = SubX;
+    SubX = 0;
     if (time <= 0)
         Position.Reset();
     else
         Position.GoToTime(time);
-    if (time == old.GetTime() && Position.GetIndex() == old.GetIndex())
+    if (time == old.GetTime() && Position.GetIndex() == old.GetIndex()) {
+        if (oldSub != 0)
+            ShowPosition();
         return;
+    }
     if (Position.GetIndex() == old.GetIndex() || (!Position.AsBarLine() && !Position.AsSongNote()))
         Position.SeekSongNote(forward ? 1 : -1);
+    ShowPosition();
+}
+
+void TScoreViewState::ShowPosition()
+{
     LayoutBand();
     UpdateScrollBars();
     if (Host) {
@@ -333,6 +347,15 @@ void TScoreViewState::Paint(TDeviceContext& dc, int clipLeft, int clipRight)
 {
     FontsPtr->BeginPaint(&dc, &dc);
     DrawScore(*Band, TClipRange{clipLeft, clipRight}, XOffset, YOffset);
+    // The lit notes stay lit when the band is painted again (a scroll, an overlay).
+    if (Lit) {
+        for (int li = 0; li < Band->StaffCount(); ++li) {
+            TStaffDrawInfo* st = Band->StaffInfo(li);
+            const TPlayPosition now = Lit->GetPlayPosition(st->GetStaffIndex());
+            if (now.ItemIndex >= 0 && st->IsLaidOut(now.ItemIndex))
+                DrawItemHighlight(*st, now.ItemIndex, now.Pass, XOffset, YOffset, 4);
+        }
+    }
     if (Position.GetTime() > 0 && Band->StaffCount() > 0)
         DrawContextMargin(*Band, YOffset, Margin, ShowNames);
     else if (NamesShown() && Band->StaffCount() > 0)
@@ -389,7 +412,9 @@ void TScoreViewState::UpdatePlayHighlight(const TScoreMidiPlayer& player)
     if (!top)
         return;
     const TPlayPosition here = player.GetPlayPosition(top->GetStaffIndex());
-    if (here.ItemIndex >= 0)
+    PlayItemIndex = here.ItemIndex;
+    Lit = &player;
+    if (here.ItemIndex >= 0 && Following)
         EnsureVisible(top->TimeOfItem(here.ItemIndex));
     for (int li = Band->StaffCount() - 1; li >= 0; --li) {
         const int staff = Band->StaffInfo(li)->GetStaffIndex();
@@ -402,4 +427,379 @@ void TScoreViewState::UpdatePlayHighlight(const TScoreMidiPlayer& player)
         if (now.ItemIndex >= 0)
             DrawHighlight(li, now.ItemIndex, now.Pass, true);
     }
+}
+
+void TScoreViewState::ClearPlayHighlight()
+{
+    PlayItemIndex = -1;
+    Lit = nullptr;
+    if (Host)
+        Host->InvalidateAll();
+}
+
+// ---- scrolling by pixels and zoom around a point ----
+
+namespace {
+
+// Steps to the next song note or bar line, the places the band starts at.
+bool StepToStart(TRelNtnIdx& p, int dir)
+{
+    while (p.CanStep(dir)) {
+        p.Step(dir);
+        if (p.AsSongNote() || p.AsBarLine())
+            return true;
+    }
+    return false;
+}
+
+}   // namespace
+
+void TScoreViewState::SetPositionIndex(int itemIndex)
+{
+    if (!Position.GetStaff())
+        return;
+    Position.GoTo(itemIndex);
+    if (!Position.AsSongNote() && !Position.AsBarLine())
+        StepToStart(Position, -1);
+    SubX = 0;
+    LayoutBand();
+}
+
+void TScoreViewState::ScrollPixels(int dx)
+{
+    TStaffDrawInfo* top = Band->StaffInfo(0);
+    if (!top || !Position.GetStaff() || dx == 0)
+        return;
+    const int startIndex = Position.GetIndex();
+    const int startSub = SubX;
+    long long sub = static_cast<long long>(SubX) + dx;
+    while (sub > 0) {
+        TRelNtnIdx next = Position;
+        if (!StepToStart(next, 1)) {
+            sub = 0;
+            break;
+        }
+        const int here = top->ItemX(Position.GetIndex());
+        const int there = top->ItemX(next.GetIndex());
+        if (there == TStaffDrawInfo::AfterBand || here == TStaffDrawInfo::BeforeBand) {
+            sub = 0;
+            break;
+        }
+        const int step = there - here;
+        if (sub < step)
+            break;
+        sub -= step;
+        Position = next;
+        SubX = 0;
+        LayoutBand();
+    }
+    while (sub < 0) {
+        TRelNtnIdx prev = Position;
+        if (!StepToStart(prev, -1)) {
+            sub = 0;
+            break;
+        }
+        const int was = Position.GetIndex();
+        Position = prev;
+        SubX = 0;
+        LayoutBand();
+        const int here = top->ItemX(Position.GetIndex());
+        const int there = top->ItemX(was);
+        if (there == TStaffDrawInfo::AfterBand || here == TStaffDrawInfo::BeforeBand) {
+            sub = 0;
+            break;
+        }
+        sub += there - here;
+    }
+    SubX = static_cast<int>(sub);
+    if (Position.GetIndex() == startIndex && SubX == startSub)
+        return;
+    ShowPosition();
+}
+
+void TScoreViewState::ZoomAround(int size, int x, int y)
+{
+    TStaffDrawInfo* top = Band->StaffInfo(0);
+    const int old = StaffSpace();
+    // The item under the point and how far into it the point is.
+    int anchor = -1, into = 0;
+    if (top && Position.GetStaff()) {
+        int rx = XOffset;
+        for (int r = 0; r < top->GetRecordCount(); ++r) {
+            const int advance = top->Record(r).Advance;
+            if (r > 0 && x >= rx && x < rx + advance) {
+                anchor = top->Record(r).ItemIndex;
+                into = x - rx;
+                break;
+            }
+            rx += advance;
+        }
+    }
+    const long long bandY = static_cast<long long>(y) - YOffset;
+    SetZoom(size);
+    const int now = StaffSpace();
+    if (now == old || !Band->StaffInfo(0))
+        return;
+    top = Band->StaffInfo(0);
+    if (anchor >= 0 && Position.GetStaff()) {
+        SetPositionIndex(anchor);
+        const int ax = top->ItemX(anchor);
+        if (ax != TStaffDrawInfo::AfterBand && ax != TStaffDrawInfo::BeforeBand) {
+            const int target = x - into * now / old;
+            ScrollPixels(ax + XOffset - target);
+        }
+    }
+    long long wantY = y - bandY * now / old;
+    const long long lowest = -static_cast<long long>(VScrollMaximum());
+    if (wantY > 0)
+        wantY = 0;
+    if (wantY < lowest)
+        wantY = lowest;
+    ScrollBy(YOffset - static_cast<int>(wantY));
+    UpdateScrollBars();
+    if (Host)
+        Host->InvalidateAll();
+}
+
+// ---- hit testing and overlays ----
+
+const TStaffBars& TScoreViewState::TopBars()
+{
+    TStaffDrawInfo* top = Band->StaffInfo(0);
+    TMusicStaff* staff = top ? top->GetStaff() : nullptr;
+    if (!Bars.IsFor(staff) || (staff && Bars.Count() == 0 && staff->ItemCount() > 0))
+        Bars.Build(staff);
+    return Bars;
+}
+
+int TScoreViewState::BarCount() { return TopBars().Count(); }
+
+void TScoreViewState::ShowBar(int bar)
+{
+    bool openLeft = false, openRight = false;
+    const TViewRect rect = BarsRect(bar, bar, &openLeft, &openRight);
+    if (!rect.IsEmpty() && !openLeft && !openRight)
+        return;
+    const TStaffBars& bars = TopBars();
+    if (bar < 1 || bar > bars.Count())
+        return;
+    MoveToTime(bars.StartTime(bar));
+}
+
+int TScoreViewState::FirstShownBar()
+{
+    const TStaffBars& bars = TopBars();
+    const int index = Position.GetIndex();
+    int bar = bars.BarOfItem(index);
+    if (bar > 0 && bar < bars.Count() && bars.LastItem(bar) == index)
+        ++bar;
+    return bar;
+}
+
+int TScoreViewState::BarAt(int x)
+{
+    TStaffDrawInfo* top = Band->StaffInfo(0);
+    if (!top || !top->GetStaff() || x < Margin || x >= ViewWidth)
+        return 0;
+    int rx = XOffset;
+    for (int r = 0; r < top->GetRecordCount(); ++r) {
+        const TLayoutRecord& record = top->Record(r);
+        if (r > 0 && x >= rx && x < rx + record.Advance) {
+            // A bar line belongs to the bar it closes up to its middle.
+            const int bar = TopBars().BarOfItem(record.ItemIndex);
+            const TNotatedItem* item = top->ItemOf(record);
+            if (item && item->GetItemType() == ItemBarLine && x - rx > record.Advance / 2 && bar < Bars.Count() &&
+                Bars.LastItem(bar) == record.ItemIndex)
+                return bar + 1;
+            return bar;
+        }
+        rx += record.Advance;
+    }
+    return 0;
+}
+
+int TScoreViewState::StaffAt(int y) const
+{
+    const int s = StaffSpace();
+    for (int li = 0; li < Band->StaffCount(); ++li) {
+        const TStaffDrawInfo* st = Band->StaffInfo(li);
+        const TMusicStaff* staff = st ? st->GetStaff() : nullptr;
+        if (!staff)
+            continue;
+        const int top = YOffset + st->GetY() - std::abs(staff->UpperBoundary) * s / 2;
+        const int bottom = YOffset + st->GetY() + std::abs(staff->LowerBoundary) * s / 2;
+        if (y >= top && y < bottom)
+            return st->GetStaffIndex();
+    }
+    return -1;
+}
+
+bool TScoreViewState::BarAndBeat(int itemIndex, int& bar, int& beat)
+{
+    TStaffDrawInfo* top = Band->StaffInfo(0);
+    if (!top || !top->GetStaff() || itemIndex < 0)
+        return false;
+    const TStaffBars& bars = TopBars();
+    bar = bars.BarOfItem(itemIndex);
+    if (bar <= 0)
+        return false;
+    beat = bars.BeatAt(bar, top->TimeOfItem(itemIndex));
+    return true;
+}
+
+TViewRect TScoreViewState::BarsRect(int first, int last, bool* openLeft, bool* openRight)
+{
+    if (openLeft)
+        *openLeft = false;
+    if (openRight)
+        *openRight = false;
+    TStaffDrawInfo* top = Band->StaffInfo(0);
+    const TStaffBars& bars = TopBars();
+    if (!top || first < 1 || bars.Count() == 0)
+        return {};
+    if (last < first)
+        last = first;
+    if (first > bars.Count())
+        return {};
+    if (last > bars.Count())
+        last = bars.Count();
+    const int firstItem = bars.FirstItem(first);
+    const int lastItem = bars.LastItem(last);
+    // From the bar line before the first bar to the one that closes the last.
+    const int leftItem = first > 1 ? firstItem - 1 : firstItem;
+    int left = top->ItemX(leftItem);
+    int right = top->ItemX(lastItem);
+    if (left == TStaffDrawInfo::AfterBand)
+        return {};
+    if (right == TStaffDrawInfo::BeforeBand)
+        return {};
+    bool cutLeft = false, cutRight = false;
+    if (left == TStaffDrawInfo::BeforeBand) {
+        left = Margin;
+        cutLeft = true;
+    } else {
+        left += XOffset;
+    }
+    if (right == TStaffDrawInfo::AfterBand) {
+        right = ViewWidth;
+        cutRight = true;
+    } else {
+        const int r = top->RecordOf(lastItem);
+        const TNotatedItem* item = top->GetStaff()->ItemAt(lastItem);
+        const bool barLine = item && item->GetItemType() == ItemBarLine;
+        right += XOffset + (barLine || r < 0 ? 1 : top->Record(r).Advance);
+    }
+    if (left < Margin) {
+        left = Margin;
+        cutLeft = true;
+    }
+    if (right > ViewWidth) {
+        right = ViewWidth;
+        cutRight = true;
+    }
+    const int bandTop = YOffset > 0 ? YOffset : 0;
+    int bandBottom = YOffset + Band->TotalHeight();
+    if (bandBottom > ViewHeight)
+        bandBottom = ViewHeight;
+    TViewRect rect{left, bandTop, right, bandBottom};
+    if (rect.IsEmpty())
+        return {};
+    if (openLeft)
+        *openLeft = cutLeft;
+    if (openRight)
+        *openRight = cutRight;
+    return rect;
+}
+
+TViewRect TScoreViewState::StaffRect(int staffIndex) const
+{
+    const int li = Band->LayoutIndexOf(staffIndex);
+    const TStaffDrawInfo* st = li >= 0 ? Band->StaffInfo(li) : nullptr;
+    const TMusicStaff* staff = st ? st->GetStaff() : nullptr;
+    if (!staff)
+        return {};
+    const int s = StaffSpace();
+    TViewRect rect{0, YOffset + st->GetY() - std::abs(staff->UpperBoundary) * s / 2, ViewWidth,
+                   YOffset + st->GetY() + std::abs(staff->LowerBoundary) * s / 2};
+    if (rect.Top < 0)
+        rect.Top = 0;
+    if (rect.Bottom > ViewHeight)
+        rect.Bottom = ViewHeight;
+    return rect.IsEmpty() ? TViewRect{} : rect;
+}
+
+namespace {
+
+void SetRange(int range[2], int first, int last)
+{
+    if (first < 1) {
+        range[0] = range[1] = 0;
+        return;
+    }
+    range[0] = first;
+    range[1] = last < first ? first : last;
+}
+
+}   // namespace
+
+void TScoreViewState::SetSelectedBars(int first, int last)
+{
+    SetRange(Selected, first, last);
+    if (Host)
+        Host->InvalidateAll();
+}
+
+void TScoreViewState::SetLoopBars(int first, int last)
+{
+    SetRange(Loop, first, last);
+    if (Host)
+        Host->InvalidateAll();
+}
+
+void TScoreViewState::SetMutedStaves(std::vector<bool> muted)
+{
+    Muted = std::move(muted);
+    if (Host)
+        Host->InvalidateAll();
+}
+
+std::vector<TViewOverlay> TScoreViewState::Overlays()
+{
+    std::vector<TViewOverlay> out;
+    auto addBars = [&](TOverlayKind kind, const int range[2]) {
+        if (range[0] < 1)
+            return;
+        TViewOverlay overlay{kind, {}};
+        overlay.Rect = BarsRect(range[0], range[1], &overlay.OpenLeft, &overlay.OpenRight);
+        if (!overlay.Rect.IsEmpty())
+            out.push_back(overlay);
+    };
+    addBars(TOverlayKind::Loop, Loop);
+    addBars(TOverlayKind::Selection, Selected);
+    for (size_t i = 0; i < Muted.size(); ++i) {
+        if (!Muted[i])
+            continue;
+        const TViewRect rect = StaffRect(static_cast<int>(i));
+        if (!rect.IsEmpty())
+            out.push_back(TViewOverlay{TOverlayKind::Muted, rect});
+    }
+    return out;
+}
+
+TPlaySide TScoreViewState::PlaySide()
+{
+    TStaffDrawInfo* top = Band->StaffInfo(0);
+    if (!top || PlayItemIndex < 0)
+        return TPlaySide::None;
+    const int x = top->ItemX(PlayItemIndex);
+    if (x == TStaffDrawInfo::BeforeBand)
+        return TPlaySide::Left;
+    if (x == TStaffDrawInfo::AfterBand)
+        return TPlaySide::Right;
+    const long long at = static_cast<long long>(x) + XOffset;
+    if (at < Margin)
+        return TPlaySide::Left;
+    if (at >= ViewWidth)
+        return TPlaySide::Right;
+    return TPlaySide::Shown;
 }

@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "model/RelNtnIdx.h"
 #include "render/DeviceContext.h"
+#include "render/StaffBars.h"
 
 class TMusicScore;
 class TMusicFonts;
@@ -61,6 +63,31 @@ enum TViewKey : int {
     ViewKeyDown = 40
 };
 
+// A rectangle of the view in pixels; right and bottom are left out.
+struct TViewRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+
+    bool IsEmpty() const { return Right <= Left || Bottom <= Top; }
+    bool operator==(const TViewRect&) const = default;
+};
+
+// What the window lays over the band: the selected bars, the loop, the
+// muted staves (dimmed).
+enum class TOverlayKind { Selection, Loop, Muted };
+struct TViewOverlay {
+    TOverlayKind Kind;
+    TViewRect Rect;
+    // The range goes on beyond the left or right edge of the view.
+    bool OpenLeft = false;
+    bool OpenRight = false;
+};
+
+// Where the play position is against what the view shows.
+enum class TPlaySide { None, Left, Shown, Right };
+
 class TScoreViewState {
 public:
     static constexpr int MinZoom = 2;
@@ -98,6 +125,49 @@ public:
     void Paint(TDeviceContext& dc, int clipLeft, int clipRight);
     void UpdatePlayHighlight(const TScoreMidiPlayer& player);
     void DrawHighlight(int layoutIndex, int itemIndex, int pass, bool on);
+    // Forgets the play position and the lit notes (the window then paints
+    // the band afresh). Until then every paint of the band lights the
+    // player's positions again.
+    void ClearPlayHighlight();
+
+    // Scrolls the band by pixels: dx > 0 shows what comes later.
+    void ScrollPixels(int dx);
+    // Zoom that keeps the point (x, y) of the view over the same place of the band.
+    void ZoomAround(int size, int x, int y);
+    // While off, the play highlight no longer scrolls the band.
+    void SetFollowing(bool on) { Following = on; }
+    bool IsFollowing() const { return Following; }
+
+    // Hit testing, in view pixels. Bars are those of the band's top staff,
+    // numbered as written from 1 (0: no bar there); staves are score indexes.
+    int BarAt(int x);
+    int StaffAt(int y) const;
+    int BarCount();
+    // Scrolls a bar into view (to the left edge) unless it is wholly in view.
+    void ShowBar(int bar);
+    // The first bar at the left edge (a bar line at the position opens the bar after it).
+    int FirstShownBar();
+    // The written bar and beat of an item of the top staff; false when none.
+    bool BarAndBeat(int itemIndex, int& bar, int& beat);
+    // The shown part of bars first..last over the whole band; empty when not in view.
+    TViewRect BarsRect(int first, int last, bool* openLeft = nullptr, bool* openRight = nullptr);
+    // A staff's height over the width of the view; empty when not in the band.
+    TViewRect StaffRect(int staffIndex) const;
+    // Bars the user selected, the loop, muted staves by score index: laid
+    // over the band by the window. first = 0 clears a range; last < first
+    // counts as first.
+    void SetSelectedBars(int first, int last);
+    void SetLoopBars(int first, int last);
+    void SetMutedStaves(std::vector<bool> muted);
+    int SelectedFirst() const { return Selected[0]; }
+    int SelectedLast() const { return Selected[1]; }
+    int LoopFirst() const { return Loop[0]; }
+    int LoopLast() const { return Loop[1]; }
+    const std::vector<bool>& MutedStaves() const { return Muted; }
+    std::vector<TViewOverlay> Overlays();
+    // The top staff's item under the play position (-1: none) and where it is.
+    int PlayItem() const { return PlayItemIndex; }
+    TPlaySide PlaySide();
 
     TMusicScore* GetScore() const { return Score; }
     TMusicFonts& Fonts() const { return *FontsPtr; }
@@ -113,12 +183,18 @@ public:
     bool GetShowNames() const { return ShowNames; }
     int HScrollMaximum() const;
     int VScrollMaximum() const;
+    // Pixels of the item at the position hidden left of the margin.
+    int GetSubOffset() const { return SubX; }
 
 private:
     void MakeFontsAndBand();
     void ComputeMargin();
     void UpdateScrollBars();
     void PositionAtStart();
+    const TStaffBars& TopBars();
+    // Moves the band's position to the item (an index of the top staff).
+    void SetPositionIndex(int itemIndex);
+    void ShowPosition();
 
     TMusicScore* Score;
     const TStaffColorHandles* Colors;
@@ -135,4 +211,13 @@ private:
     int ViewWidth;
     int ViewHeight;
     int Margin = 24;
+    int SubX = 0;
+    bool Following = true;
+    int PlayItemIndex = -1;
+    // The player whose positions are lit; painted again with the band.
+    const TScoreMidiPlayer* Lit = nullptr;
+    int Selected[2] = {0, 0};
+    int Loop[2] = {0, 0};
+    std::vector<bool> Muted;
+    TStaffBars Bars;
 };

@@ -14,6 +14,7 @@
 #include "session/PlayStart.h"
 #include "smfimport/OpenMidiFile.h"
 #include "songfile/FileRepair.h"
+#include "songfile/OpenFailure.h"
 
 // The MIDI manager's messages and busy state go to the session's UI.
 class TSongSession::TManagerMessages : public TUserMessages {
@@ -51,6 +52,12 @@ std::string WriterVersionCaption(const TScoreLoadInfo& info)
                       : info.WriterRelease == 1 ? " Beta 1"
                                                 : "");
     return text;
+}
+
+// The message, a blank line and the reason.
+std::string WithReason(const std::string& text, const std::string& reason)
+{
+    return reason.empty() ? text : text + "\n\n" + reason;
 }
 
 bool ParseDeviceId(const std::string& text, int& id)
@@ -153,8 +160,11 @@ std::unique_ptr<TMusicScore> TSongSession::ImportMidi(const std::string& path, s
         Report.Info.Status = NotAScore;
         Report.Cancelled = result.Status == MidiCancelled;
         Report.Message = result.Message;
+        if (result.Status == MidiOpenFailed || result.Status == MidiNotReadable)
+            Report.Reason = DescribeMidiFailure(path).Reason;
         if (!Options.Batch && !Report.Cancelled)
-            Show(result.Message.empty() ? path : result.Message, "Error - Could not open", TSessionIcon::None);
+            Show(WithReason(result.Message.empty() ? path : result.Message, Report.Reason), "Error - Could not open",
+                 TSessionIcon::None);
         events.reset();
         return nullptr;
     }
@@ -167,7 +177,8 @@ std::unique_ptr<TMusicScore> TSongSession::ImportMidi(const std::string& path, s
 std::unique_ptr<TMusicScore> TSongSession::LoadSongFile(const std::string& path, TScoreLoadInfo& info)
 {
     std::unique_ptr<TMusicScore> score(LoadScore(path.c_str(), info));
-    if (!Options.Batch && (info.Status == NotAScore || info.Status == ReadError) && LooksTranslated(path.c_str())) {
+    if (!Options.Batch && (info.Status == NotAScore || info.Status == ReadError) &&
+        ShowsTextModeDamage(path.c_str())) {
         const std::string text = "File: " + FileNameOf(path) +
             "\n\nThis binary file appears to have been improperly treated as an ASCII file. "
             "Would you like this program to attempt an automatic recovery of this file?";
@@ -181,11 +192,12 @@ std::unique_ptr<TMusicScore> TSongSession::LoadSongFile(const std::string& path,
             AuditScore(score.get(), true);
         return score;
     }
+    Report.Reason = DescribeSongFailure(path, info).Reason;
     if (!Options.Batch) {
         if (info.Status == Newer)
-            Show("File uses new format", WriterVersionCaption(info), TSessionIcon::None);
+            Show(WithReason("File uses new format", Report.Reason), WriterVersionCaption(info), TSessionIcon::None);
         else
-            Show(path, "Error - Could not open", TSessionIcon::None);
+            Show(WithReason(path, Report.Reason), "Error - Could not open", TSessionIcon::None);
     }
     return nullptr;
 }
@@ -344,8 +356,10 @@ bool TSongSession::StartPlay(const TMidiFileBuf& events, int32_t offset, bool re
     if (Listener)
         Listener->SessionPositionChanged(offset);
     if (!midi.Play(Target, events)) {
+        const std::string why = midi.LastError();
         Stop(TStopReason::Error);
-        Show("Initiate Play Failed", "Play Failed", TSessionIcon::Information);
+        if (Ui)
+            Ui->PlayFailed(why);
         return false;
     }
     return true;

@@ -59,6 +59,7 @@ struct TSongOpenReport {
     bool Opened = false;
     bool Cancelled = false;    // the user cancelled a MIDI import
     std::string Message;       // why a MIDI file did not open
+    std::string Reason;        // what is wrong with the file, for the user; "" when it opened
     bool Overflowed = false;   // the play buffer could not take the whole song
 };
 

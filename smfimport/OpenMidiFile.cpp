@@ -80,6 +80,11 @@ std::string MidiOpenFailureMessage(const char* path)
         "the operating system.";
 }
 
+std::string MidiNotReadableMessage(const char* path)
+{
+    return std::string("File: ") + (path ? path : "") + "\nThis file holds no MIDI data that this program can read.";
+}
+
 std::unique_ptr<TMusicScore> OpenMidiStream(TQKXStream& source, const char* name, TMidiFileBuf& playBuffer,
                                             TLongTaskProgress* progress, TMidiOpenResult* result)
 {
@@ -101,7 +106,7 @@ std::unique_ptr<TMusicScore> OpenMidiStream(TQKXStream& source, const char* name
     if (data.TrackCount() == 0) {
         // Not MIDI data (no header, or one that cannot be read).
         r.Status = MidiNotReadable;
-        r.Message = MidiOpenFailureMessage(name);
+        r.Message = MidiNotReadableMessage(name);
         return nullptr;
     }
     TSMFImportInstructionList instructions;

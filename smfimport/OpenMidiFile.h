@@ -40,6 +40,8 @@ struct TMidiOpenResult {
 int LyricModeForPath(const char* path);
 // The open failure text for a path.
 std::string MidiOpenFailureMessage(const char* path);
+// The text for a file that opened but holds no MIDI data.
+std::string MidiNotReadableMessage(const char* path);
 
 // Reads the file, converts it to a score (title from the file name when the
 // file has none; conductor staff removed; display settings for imported

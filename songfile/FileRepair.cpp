@@ -2,9 +2,13 @@
 #include "songfile/FileRepair.h"
 
 #include "fileio/QKXFStream.h"
+#include "fileio/QKXRamStreams.h"
+#include "model/MusicScore.h"
 #include "songfile/ScoreLoader.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -107,4 +111,46 @@ TMusicScore* LoadRepairedScore(const char* path, TScoreLoadInfo& info)
         score = LoadScore(temp.data(), info);
     ::unlink(temp.data());
     return score;
+}
+
+bool ShowsTextModeDamage(const char* path)
+{
+    // Read whole: a song file is small, and a huge file is no song.
+    constexpr size_t Limit = 64u << 20;
+    FILE* f = std::fopen(path, "rb");
+    if (!f)
+        return false;
+    std::vector<uint8_t> data(Limit + 1);
+    const size_t n = std::fread(data.data(), 1, data.size(), f);
+    std::fclose(f);
+    if (n == 0 || n > Limit)
+        return false;
+    std::vector<uint8_t> repaired;
+    repaired.reserve(n);
+    bool pendingCR = false;
+    bool pairs = false;
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t b = data[i];
+        if (b == LF) {
+            if (!pendingCR)
+                return false;
+            pairs = true;
+            pendingCR = false;
+            repaired.push_back(LF);
+            continue;
+        }
+        if (pendingCR)
+            repaired.push_back(CR);
+        pendingCR = b == CR;
+        if (!pendingCR)
+            repaired.push_back(b);
+    }
+    if (pendingCR)
+        repaired.push_back(CR);
+    if (!pairs)
+        return false;
+    TQKXFlatRamStream in(repaired.data(), uint32_t(repaired.size()), uint32_t(repaired.size()));
+    TScoreLoadInfo info;
+    std::unique_ptr<TMusicScore> score(LoadScoreFromStream(in, info));
+    return score && (info.Status == Current || info.Status == Older);
 }

@@ -18,3 +18,8 @@ bool UntranslateFile(const char* source, const char* target);
 // score and status are returned; when the repair fails, info keeps what it held
 // and none is returned.
 TMusicScore* LoadRepairedScore(const char* path, TScoreLoadInfo& info);
+
+// True when the file shows the damage that UntranslateFile undoes: it holds
+// at least one CR LF pair, no lone LF, and the repaired copy loads as a
+// good song. A short, truncated or otherwise damaged file is never offered.
+bool ShowsTextModeDamage(const char* path);

@@ -1,8 +1,12 @@
 #include "app/dialogs/FileHistoryDialog.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShortcut>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -62,6 +66,20 @@ TFileHistoryDialog::TFileHistoryDialog(QWidget* parent, THistoryEntry* entries, 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     Clear = new QPushButton(QStringLiteral("C&lear"), this);
+    Remove = new QPushButton(QStringLiteral("&Remove"), this);
+    Remove->setAutoDefault(false);
+    Remove->setToolTip(QStringLiteral("Remove the selected song from the history (Delete)"));
+    ok->setAccessibleDescription(QStringLiteral("Open the selected song"));
+    cancel->setAccessibleDescription(QStringLiteral("Close without opening a song"));
+    Clear->setAccessibleDescription(QStringLiteral("Empty the whole history"));
+    Remove->setAccessibleDescription(QStringLiteral("Remove the selected song from the history"));
+    HistoryList->setAccessibleName(QStringLiteral("Recently opened songs"));
+    HistoryList->setAccessibleDescription(
+        QStringLiteral("One row per song: number, file name, title and folder; missing files are marked"));
+    auto* removeKey = new QShortcut(QKeySequence::Delete, HistoryList);
+    removeKey->setContext(Qt::WidgetShortcut);
+    connect(removeKey, &QShortcut::activated, this, &TFileHistoryDialog::RemoveSelected);
+    connect(Remove, &QPushButton::clicked, this, &TFileHistoryDialog::RemoveSelected);
     ok->setDefault(true);
     // The list keeps Enter for OK; Clear must not take it.
     Clear->setAutoDefault(false);
@@ -74,6 +92,7 @@ TFileHistoryDialog::TFileHistoryDialog(QWidget* parent, THistoryEntry* entries, 
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     buttons->addStretch();
+    buttons->addWidget(Remove);
     buttons->addWidget(Clear);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(HistoryList, 1);
@@ -102,8 +121,22 @@ void TFileHistoryDialog::FillList()
     for (int i = 0; i < THistoryEntry::Count; ++i) {
         if (FileNameOf(Entries[i]).isEmpty())
             break;
-        auto* item = new QTreeWidgetItem(HistoryList, RowCells(i, Entries[i]));
+        const QStringList cells = RowCells(i, Entries[i]);
+        auto* item = new QTreeWidgetItem(HistoryList, cells);
         item->setData(0, Qt::UserRole, i);
+        // A file that is gone: greyed, in italics, with a warning sign and a tip.
+        if (IsMissing(Entries[i])) {
+            item->setData(0, MissingRole, true);
+            item->setIcon(1, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+            QFont italic = font();
+            italic.setItalic(true);
+            for (int column = 0; column < 4; ++column) {
+                item->setForeground(column, palette().brush(QPalette::Disabled, QPalette::Text));
+                item->setFont(column, italic);
+                item->setToolTip(column, QStringLiteral("The file is no longer there; Remove takes it off the list."));
+            }
+            item->setData(1, Qt::AccessibleTextRole, cells[1] + QStringLiteral(" (missing)"));
+        }
     }
 }
 
@@ -135,4 +168,27 @@ void TFileHistoryDialog::ClearHistory()
     }
     if (SaveHistory)
         SaveHistory();
+}
+
+bool TFileHistoryDialog::IsMissing(const THistoryEntry& entry)
+{
+    return !entry.IsFree() && !QFileInfo(QString::fromLocal8Bit(FieldBytes(entry.Name))).isFile();
+}
+
+void TFileHistoryDialog::RemoveSelected()
+{
+    QTreeWidgetItem* item = HistoryList->currentItem();
+    if (!item || !Entries)
+        return;
+    const int index = item->data(0, Qt::UserRole).toInt();
+    const int row = HistoryList->indexOfTopLevelItem(item);
+    for (int i = index; i < THistoryEntry::Count - 1; ++i)
+        Entries[i] = Entries[i + 1];
+    Entries[THistoryEntry::Count - 1].Clear();
+    if (SaveHistory)
+        SaveHistory();
+    FillList();
+    const int count = HistoryList->topLevelItemCount();
+    if (count > 0)
+        HistoryList->setCurrentItem(HistoryList->topLevelItem(row < count ? row : count - 1));
 }

@@ -28,10 +28,17 @@ public:
 
     QTreeWidget* List() const { return HistoryList; }
     QPushButton* ClearButton() const { return Clear; }
+    QPushButton* RemoveButton() const { return Remove; }
+    // Column 0 of a row whose file is gone holds true in this role.
+    static constexpr int MissingRole = Qt::UserRole + 1;
+    // The entry's file is gone: its row is greyed, in italics, with a warning sign.
+    static bool IsMissing(const THistoryEntry& entry);
 
 public slots:
     void accept() override;
     void ClearHistory();
+    // Takes the selected entry out of the history (saved at once).
+    void RemoveSelected();
 
 private:
     void FillList();
@@ -41,5 +48,6 @@ private:
     std::function<void()> SaveHistory;
     QTreeWidget* HistoryList = nullptr;
     QPushButton* Clear = nullptr;
+    QPushButton* Remove = nullptr;
     int Selected = -1;
 };

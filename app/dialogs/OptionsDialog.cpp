@@ -19,6 +19,8 @@ void TOptionsDialog::MakeBoxes()
     AutoRepeat->setChecked(Options.AutoRepeat != 0);
     AutoPlay->setWhatsThis(QStringLiteral("Plays each song as soon as it is opened."));
     AutoRepeat->setWhatsThis(QStringLiteral("Starts a song again from the beginning when it ends."));
+    AutoPlay->setAccessibleDescription(AutoPlay->whatsThis());
+    AutoRepeat->setAccessibleDescription(AutoRepeat->whatsThis());
 }
 
 TOptionsDialog::TOptionsDialog(QWidget* parent, TPlayerOptions& options)

@@ -65,6 +65,20 @@ TSongInfoDialog::TSongInfoDialog(QWidget* parent, const TMusicScore& score)
     Comments->setPlainText(comments);
     Comments->setMinimumSize(Du(232), Du(58));
 
+    const struct {
+        QWidget* Field;
+        const char* Name;
+        const char* Description;
+    } names[] = {{Title, "Title", "The song's title"},
+                 {Author, "Author", "The song's author"},
+                 {Copyright1, "Copyright notice, line 1", "The first line of the copyright notice"},
+                 {Copyright2, "Copyright notice, line 2", "The second line of the copyright notice"},
+                 {Comments, "Comments", "The author's comments on the song"}};
+    for (const auto& n : names) {
+        n.Field->setAccessibleName(QString::fromLatin1(n.Name));
+        n.Field->setAccessibleDescription(QString::fromLatin1(n.Description));
+    }
+
     auto* head = new QGridLayout;
     head->addWidget(RightLabel(frame, QStringLiteral("Title:")), 0, 0);
     head->addWidget(Title, 0, 1);
@@ -84,6 +98,7 @@ TSongInfoDialog::TSongInfoDialog(QWidget* parent, const TMusicScore& score)
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setDefault(true);
+    ok->setAccessibleDescription(QStringLiteral("Close the song information"));
     connect(ok, &QPushButton::clicked, this, &TSongInfoDialog::accept);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(ok);

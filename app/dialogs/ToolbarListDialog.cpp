@@ -11,6 +11,8 @@ TToolbarListDialog::TToolbarListDialog(QWidget* parent, const QList<QToolBar*>& 
 {
     ToolbarList = new QListWidget(this);
     ToolbarList->setSelectionMode(QAbstractItemView::MultiSelection);
+    ToolbarList->setAccessibleName(QStringLiteral("Toolbars"));
+    ToolbarList->setAccessibleDescription(QStringLiteral("The selected toolbars are shown"));
     for (QToolBar* toolbar : Toolbars) {
         auto* item = new QListWidgetItem(toolbar ? toolbar->windowTitle() : QString(), ToolbarList);
         // isHidden, not isVisible: the frame itself may not be shown yet.

@@ -58,8 +58,8 @@ TEST_F(PlayerFrameTest, MenusAndAccelerators)
     const struct {
         int Id;
         const char* Text;
-    } items[] = {{102, "&Open...\tCtrl+O"},
-                 {103, "&Info...\tCtrl+I"},
+    } items[] = {{102, "&Open..."},
+                 {103, "&Info..."},
                  {105, "&History..."},
                  {104, "E&xit"},
                  {121, "Zoom &In"},
@@ -68,8 +68,8 @@ TEST_F(PlayerFrameTest, MenusAndAccelerators)
                  {20304, "&Toolbars..."},
                  {131, "&Play"},
                  {132, "&Stop"},
-                 {133, "Windows &Volume Control"},
-                 {134, "&Options.."},
+                 {133, "Sound &Settings"},
+                 {134, "&Options..."},
                  {141, "&Help..."},
                  {142, "&About..."}};
     for (const auto& item : items) {
@@ -84,6 +84,7 @@ TEST_F(PlayerFrameTest, MenusAndAccelerators)
     EXPECT_EQ(frame->Action(102)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(frame->Action(103)->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     EXPECT_EQ(frame->Action(141)->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(frame->Action(104)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     EXPECT_EQ(frame->Action(131)->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_TRUE(frame->Action(132)->shortcuts().contains(QKeySequence(Qt::Key_F6)));
     EXPECT_TRUE(frame->Action(132)->shortcuts().contains(QKeySequence(Qt::Key_Escape)));

@@ -131,7 +131,7 @@ TEST(ConvertScore, NotMidiDataIsNotReadable)
     auto opened = Open({'n', 'o', 'p', 'e'});
     EXPECT_FALSE(opened->Score);
     EXPECT_EQ(opened->Result.Status, MidiNotReadable);
-    EXPECT_NE(opened->Result.Message.find("This file failed to open."), std::string::npos);
+    EXPECT_NE(opened->Result.Message.find("holds no MIDI data"), std::string::npos);
 }
 
 TEST(ConvertScore, MissingFileFailsToOpen)

@@ -24,8 +24,8 @@ TEST(AboutDialog, NamesTheProgramAndTheBuildsWordSize)
     EXPECT_TRUE(texts.contains(expected));
 }
 
-const char* const Topics[] = {"index",   "opening",  "playing",  "viewing",     "options",
-                              "history", "songinfo", "toolbars", "commandline", "keys"};
+const char* const Topics[] = {"index",    "opening",  "playing",     "viewing", "options",  "history",
+                              "songinfo", "toolbars", "commandline", "keys",    "exporting"};
 
 TEST(HelpWindow, EveryTopicHasItsPage)
 {
@@ -46,7 +46,7 @@ TEST(HelpWindow, UnknownOrEmptyTopicGivesTheContents)
 // Every local link of every page leads to a page of the help.
 TEST(HelpWindow, LinksBetweenPagesResolve)
 {
-    const QRegularExpression link(QStringLiteral("href=\"([^\"#:]+)(#[^\"]*)?\""));
+    const QRegularExpression link(QStringLiteral("(?:href|src)=\"([^\"#:]+)(#[^\"]*)?\""));
     for (const char* topic : Topics) {
         QFile page(QStringLiteral(":/help/%1.html").arg(QString::fromLatin1(topic)));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << topic;

@@ -1,6 +1,8 @@
 #include "app/dialogs/FileHistoryDialog.h"
 
+#include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -215,6 +217,35 @@ TEST_F(THistoryFixture, WorksWithoutLoadAndSaveFunctions)
     EXPECT_EQ(dialog.List()->topLevelItemCount(), 1);
     dialog.ClearHistory();
     EXPECT_TRUE(Entries[0].IsFree());
+}
+
+TEST_F(THistoryFixture, MissingFilesAreMarkedAndRemoveTakesTheChosenRowOut)
+{
+    QTemporaryDir dir;
+    const QString present = dir.filePath(QStringLiteral("here.qms"));
+    QFile file(present);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    Store(0, present.toLocal8Bit().constData(), "Here");
+    Store(1, dir.filePath(QStringLiteral("gone.qms")).toLocal8Bit().constData(), "Gone");
+    Store(2, present.toLocal8Bit().constData(), "Here Again");
+    TFileHistoryDialog dialog(nullptr, Entries, Load(), Save());
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 3);
+    EXPECT_FALSE(dialog.List()->topLevelItem(0)->data(0, TFileHistoryDialog::MissingRole).toBool());
+    EXPECT_TRUE(dialog.List()->topLevelItem(1)->data(0, TFileHistoryDialog::MissingRole).toBool());
+    EXPECT_EQ(dialog.List()->topLevelItem(1)->data(1, Qt::AccessibleTextRole).toString(),
+              QStringLiteral("gone (missing)"));
+
+    dialog.List()->setCurrentItem(dialog.List()->topLevelItem(1));
+    dialog.RemoveButton()->click();
+    EXPECT_EQ(Saves, 1);
+    ASSERT_EQ(dialog.List()->topLevelItemCount(), 2);
+    EXPECT_STREQ(Stored[0].Title, "Here");
+    EXPECT_STREQ(Stored[1].Title, "Here Again");
+    EXPECT_TRUE(Stored[2].IsFree());
+    // The row after the removed one is chosen, so that Remove can go on.
+    EXPECT_EQ(dialog.List()->currentItem(), dialog.List()->topLevelItem(1));
+    EXPECT_EQ(Row(dialog, 1).value(0), QStringLiteral("1"));
 }
 
 }   // namespace
