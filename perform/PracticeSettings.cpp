@@ -39,19 +39,31 @@ TStaffMix& TPracticeSettings::EditStaff(int staff)
 std::string TPracticeSettings::Validate(int staffCount, int barCount) const
 {
     const auto range = [](const char* what, int lo, int hi) {
-        return std::string(what) + " must be " + std::to_string(lo) + ".." + std::to_string(hi);
+        std::string text = what;
+        text += " must be ";
+        text += std::to_string(lo);
+        text += "..";
+        text += std::to_string(hi);
+        return text;
     };
     if (TempoPercent < MinTempoPercent || TempoPercent > MaxTempoPercent)
         return range("tempo percent", MinTempoPercent, MaxTempoPercent);
-    if (Transpose < -MaxTranspose || Transpose > MaxTranspose)
-        return range("transpose", -MaxTranspose, MaxTranspose) + " semitones";
+    if (Transpose < -MaxTranspose || Transpose > MaxTranspose) {
+        std::string text = range("transpose", -MaxTranspose, MaxTranspose);
+        text += " semitones";
+        return text;
+    }
     for (size_t i = 0; i < Staves.size(); ++i) {
         const TStaffMix& s = Staves[i];
         if (s == TStaffMix{})
             continue;
-        if (int(i) >= staffCount)
-            return "staff " + std::to_string(i) + " does not exist: " +
-                (staffCount > 0 ? range("a staff", 0, staffCount - 1) : std::string("the song has no staves"));
+        if (int(i) >= staffCount) {
+            std::string text = "staff ";
+            text += std::to_string(i);
+            text += " does not exist: ";
+            text += staffCount > 0 ? range("a staff", 0, staffCount - 1) : std::string("the song has no staves");
+            return text;
+        }
         if (s.Volume < -1 || s.Volume > 127)
             return range("a staff's volume", 0, 127);
         if (s.Pan < -1 || s.Pan > 127)
@@ -60,8 +72,11 @@ std::string TPracticeSettings::Validate(int staffCount, int barCount) const
     if (Loop.IsSet() || Loop.LastBar != 0) {
         if (barCount < 1)
             return "the song has no bars to loop";
-        if (Loop.FirstBar < 1 || Loop.FirstBar > barCount || Loop.LastBar < Loop.FirstBar || Loop.LastBar > barCount)
-            return "the loop must be bars A-B with 1 <= A <= B <= " + std::to_string(barCount);
+        if (Loop.FirstBar < 1 || Loop.FirstBar > barCount || Loop.LastBar < Loop.FirstBar || Loop.LastBar > barCount) {
+            std::string text = "the loop must be bars A-B with 1 <= A <= B <= ";
+            text += std::to_string(barCount);
+            return text;
+        }
     }
     if (RepeatCount < 0 || RepeatCount > MaxRepeatCount)
         return range("repeat count", 0, MaxRepeatCount);
@@ -72,35 +87,48 @@ std::string TPracticeSettings::Validate(int staffCount, int barCount) const
 
 std::string TPracticeSettings::Describe() const
 {
-    std::vector<std::string> parts;
+    std::string text;
+    const auto part = [&text](const char* name, const std::string& value) {
+        if (!text.empty())
+            text += " \xC2\xB7 ";
+        text += name;
+        text += value;
+    };
     if (TempoPercent != 100)
-        parts.push_back("Tempo " + std::to_string(TempoPercent) + "%");
+        part("Tempo ", std::to_string(TempoPercent).append(1, '%'));
     if (Transpose != 0)
-        parts.push_back("Transpose " + std::string(Transpose > 0 ? "+" : "") + std::to_string(Transpose));
+        part(Transpose > 0 ? "Transpose +" : "Transpose ", std::to_string(Transpose));
     std::string muted;
     std::string solo;
     for (size_t i = 0; i < Staves.size(); ++i) {
-        if (Staves[i].Mute)
-            muted += (muted.empty() ? "" : ",") + std::to_string(i);
-        if (Staves[i].Solo)
-            solo += (solo.empty() ? "" : ",") + std::to_string(i);
+        if (Staves[i].Mute) {
+            if (!muted.empty())
+                muted += ',';
+            muted += std::to_string(i);
+        }
+        if (Staves[i].Solo) {
+            if (!solo.empty())
+                solo += ',';
+            solo += std::to_string(i);
+        }
     }
     if (!muted.empty())
-        parts.push_back("Mute " + muted);
+        part("Mute ", muted);
     if (!solo.empty())
-        parts.push_back("Solo " + solo);
+        part("Solo ", solo);
     if (Loop.IsSet()) {
-        std::string loop = "Loop " + std::to_string(Loop.FirstBar) + "-" + std::to_string(Loop.LastBar);
-        if (RepeatCount > 0)
-            loop += " x" + std::to_string(RepeatCount);
-        parts.push_back(loop);
+        std::string loop = std::to_string(Loop.FirstBar);
+        loop += '-';
+        loop += std::to_string(Loop.LastBar);
+        if (RepeatCount > 0) {
+            loop += " x";
+            loop += std::to_string(RepeatCount);
+        }
+        part("Loop ", loop);
     }
     if (Metronome)
-        parts.push_back("Metronome");
+        part("Metronome", "");
     if (CountIn)
-        parts.push_back("Count-in");
-    std::string text;
-    for (const std::string& p : parts)
-        text += (text.empty() ? "" : " \xC2\xB7 ") + p;
+        part("Count-in", "");
     return text;
 }
