@@ -12,10 +12,13 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "app/PlayerClient.h"
 #include "app/PlayerFrame.h"
 #include "app/dialogs/LoopDialog.h"
 #include "app/dialogs/StavesDialog.h"
+#include "model/MusicScore.h"
 #include "session/SongSession.h"
+#include "uikit/StaticScoreView.h"
 
 namespace {
 
@@ -73,6 +76,9 @@ TPracticeControls::TPracticeControls(QMainWindow* frame, TSongSession& session, 
     PracticeMenu->addSeparator();
     connect(PracticeMenu->addAction(QStringLiteral("&Loop...")), &QAction::triggered, this,
             &TPracticeControls::CmLoop);
+    QAction* selection = PracticeMenu->addAction(QStringLiteral("Loop Selected &Bars"));
+    selection->setStatusTip(QStringLiteral("Plays the bars selected in the score over and over"));
+    connect(selection, &QAction::triggered, this, &TPracticeControls::CmLoopSelection);
     connect(PracticeMenu->addAction(QStringLiteral("Clear Loo&p")), &QAction::triggered, this,
             &TPracticeControls::CmClearLoop);
     connect(PracticeMenu->addAction(QStringLiteral("&Staves...")), &QAction::triggered, this,
@@ -105,6 +111,51 @@ TPracticeControls::TPracticeControls(QMainWindow* frame, TSongSession& session, 
     Poll->start(250);
     connect(PracticeMenu, &QMenu::aboutToShow, this, &TPracticeControls::Refresh);
     Refresh();
+}
+
+TStaticScoreView* TPracticeControls::View()
+{
+    auto* frame = qobject_cast<TQMPlayerFrame*>(Frame);
+    TStaticScoreView* view = frame && frame->Client() ? frame->Client()->View() : nullptr;
+    if (view && view != ConnectedView) {
+        ConnectedView = view;
+        connect(view, &TStaticScoreView::StaffContextMenuRequested, this, &TPracticeControls::ShowStaffMenu);
+    }
+    return view;
+}
+
+void TPracticeControls::ShowStaffMenu(int staff, QPoint global)
+{
+    if (!Session.Score() || staff < 0 || staff >= Session.Score()->StaffCount())
+        return;
+    const TStaffMix& mix = Session.Practice().Staff(staff);
+    QMenu menu(Frame);
+    QAction* mute = menu.addAction(QStringLiteral("&Mute Staff %1").arg(staff));
+    mute->setCheckable(true);
+    mute->setChecked(mix.Mute);
+    QAction* solo = menu.addAction(QStringLiteral("&Solo Staff %1").arg(staff));
+    solo->setCheckable(true);
+    solo->setChecked(mix.Solo);
+    menu.addSeparator();
+    QAction* staves = menu.addAction(QStringLiteral("S&taves..."));
+    QAction* chosen = menu.exec(global);
+    if (chosen == mute)
+        ToggleStaff(staff, false);
+    else if (chosen == solo)
+        ToggleStaff(staff, true);
+    else if (chosen == staves)
+        CmStaves();
+}
+
+void TPracticeControls::ToggleStaff(int staff, bool solo)
+{
+    TPracticeSettings s = Session.Practice();
+    TStaffMix& mix = s.EditStaff(staff);
+    if (solo)
+        mix.Solo = !mix.Solo;
+    else
+        mix.Mute = !mix.Mute;
+    Apply(s);
 }
 
 QAction* TPracticeControls::TempoAction(int percent) const
@@ -165,6 +216,14 @@ void TPracticeControls::Refresh()
     Metronome->setChecked(Shown.Metronome);
     CountIn->setChecked(Shown.CountIn);
     Line->setText(QString::fromStdString(Shown.Describe()));
+    if (TStaticScoreView* view = View()) {
+        view->SetLoopBars(Shown.Loop.IsSet() ? Shown.Loop.FirstBar : 0, Shown.Loop.IsSet() ? Shown.Loop.LastBar : 0);
+        std::vector<bool> muted;
+        const int staves = Session.Score() ? Session.Score()->StaffCount() : 0;
+        for (int i = 0; i < staves; ++i)
+            muted.push_back(Shown.IsSilenced(i));
+        view->SetMutedStaves(std::move(muted));
+    }
 }
 
 void TPracticeControls::CmTempo(int percent)
@@ -226,6 +285,20 @@ void TPracticeControls::CmLoop()
     TLoopDialog dialog(Frame, Session.BarCount(), s);
     if (dialog.exec() == QDialog::Accepted)
         Apply(s);
+}
+
+void TPracticeControls::CmLoopSelection()
+{
+    TStaticScoreView* view = View();
+    const std::pair<int, int> bars = view ? view->SelectedBars() : std::pair<int, int>{0, 0};
+    if (bars.first <= 0) {
+        QMessageBox::information(Frame, QStringLiteral("Practice"),
+                                 QStringLiteral("Select the bars to loop in the score first, by dragging over them."));
+        return;
+    }
+    TPracticeSettings s = Session.Practice();
+    s.Loop = {std::min(bars.first, bars.second), std::max(bars.first, bars.second)};
+    Apply(s);
 }
 
 void TPracticeControls::CmClearLoop()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 
 #include "perform/PracticeSettings.h"
@@ -16,6 +17,7 @@ class QMainWindow;
 class QMenu;
 class QTimer;
 class TSongSession;
+class TStaticScoreView;
 
 class TPracticeControls : public QObject {
     Q_OBJECT
@@ -49,11 +51,17 @@ public slots:
     void CmMetronomeVolume();
     void CmCountIn(bool on);
     void CmLoop();
+    void CmLoopSelection();
     void CmClearLoop();
     void CmStaves();
     void CmReset();
+    // The view's menu for one staff: mute, solo, the Staves dialog.
+    void ShowStaffMenu(int staff, QPoint global);
+    void ToggleStaff(int staff, bool solo);
 
 private:
+    // The score view, connected once it exists; null before.
+    TStaticScoreView* View();
     void Remember(int metronomeVolume, bool countIn);
 
     QMainWindow* Frame;
@@ -68,4 +76,5 @@ private:
     QTimer* Poll = nullptr;
     TPracticeSettings Shown;
     const void* ShownScore = nullptr;
+    TStaticScoreView* ConnectedView = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "app/AppTestFixture.h"
+#include "app/PlayerClient.h"
 #include "app/PlayerFrame.h"
 #include "app/PracticeControls.h"
 #include "app/dialogs/LoopDialog.h"
@@ -16,6 +17,7 @@
 #include "session/PracticeSongs.h"
 #include "session/SongSession.h"
 #include "support/SongWriter.h"
+#include "uikit/StaticScoreView.h"
 
 namespace {
 
@@ -57,6 +59,27 @@ TEST_F(PracticeTest, MenuChangesTheSessionAndTheStatusBarShowsIt)
     controls->CmReset();
     EXPECT_TRUE(App->Session().Practice().IsNeutral());
     EXPECT_TRUE(controls->StatusLine()->text().isEmpty());
+}
+
+TEST_F(PracticeTest, TheViewShowsTheLoopAndItsStaffMenuMutes)
+{
+    StartApp();
+    OpenPracticeSong();
+    TStaticScoreView* view = App->Frame()->Client()->View();
+    ASSERT_NE(view, nullptr);
+    view->SelectBars(3, 2);
+    Controls()->CmLoopSelection();
+    EXPECT_EQ(App->Session().Practice().Loop, (TPracticeLoop{2, 3}));
+    EXPECT_EQ(view->LoopBars(), (std::pair<int, int>{2, 3}));
+    Controls()->ToggleStaff(1, false);
+    Controls()->ToggleStaff(2, true);
+    EXPECT_TRUE(App->Session().Practice().Staff(1).Mute);
+    EXPECT_TRUE(App->Session().Practice().IsSilenced(0));
+    EXPECT_FALSE(App->Session().Practice().IsSilenced(2));
+    Controls()->ToggleStaff(2, true);
+    EXPECT_FALSE(App->Session().Practice().Staff(2).Solo);
+    Controls()->CmClearLoop();
+    EXPECT_EQ(view->LoopBars(), (std::pair<int, int>{0, 0}));
 }
 
 TEST_F(PracticeTest, CountInAndMetronomeVolumeAreRememberedForTheNextSong)
