@@ -32,13 +32,9 @@ std::vector<TSignature> Signatures(const TMidiFileBuf& song)
 
 TSignature SignatureAt(const std::vector<TSignature>& signatures, int32_t tick)
 {
-    TSignature in{};
-    for (const TSignature& s : signatures) {
-        if (s.Time > tick)
-            break;
-        in = s;
-    }
-    return in;
+    const auto after = std::upper_bound(signatures.begin(), signatures.end(), tick,
+                                        [](int32_t t, const TSignature& s) { return t < s.Time; });
+    return after == signatures.begin() ? TSignature{} : *(after - 1);
 }
 
 void SetTempoUs(TMidiSongEvent& e, uint32_t us)
@@ -296,10 +292,11 @@ bool BuildPracticeBuffer(const TMidiFileBuf& song, const TPracticeSong& info, co
     const std::vector<TSignature> signatures = Signatures(song);
     if (settings.Metronome) {
         std::vector<TMidiSongEvent> clicks;
-        for (const TMetronomeBeat& b : MetronomeBeats(song, info.BarStarts, info.EndTick)) {
-            const TMetronomeMeter m = MetronomeMeter(SignatureAt(signatures, b.Tick).Beats,
-                                                     SignatureAt(signatures, b.Tick).Power);
-            AddClick(clicks, voice, b.Tick, b.Accent, std::min<int32_t>(48, m.BeatTicks / 2), settings.MetronomeVolume);
+        const std::vector<TMetronomeBeat> beats = MetronomeBeats(song, info.BarStarts, info.EndTick);
+        for (size_t i = 0; i < beats.size(); ++i) {
+            const int32_t next = i + 1 < beats.size() ? beats[i + 1].Tick : beats[i].Tick + 96;
+            AddClick(clicks, voice, beats[i].Tick, beats[i].Accent, std::min<int32_t>(48, (next - beats[i].Tick) / 2),
+                     settings.MetronomeVolume);
         }
         std::stable_sort(clicks.begin(), clicks.end(), SortsBefore);
         std::vector<TMidiSongEvent> merged;
