@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The practice play's buffer: the time a tempo change adds to the events
-# command (the rebuild a live change does before the song goes on), on the
+# The practice play's buffer: the time practice settings add to export-midi
+# (the rebuild a live change does before the song goes on), on the
 # examples and on the large generated song. Goal: within one period of the
 # synthesizer (256 frames at 44100 Hz, 5.8 ms) for songs of ordinary size.
 set -euo pipefail
@@ -22,8 +22,8 @@ def best_ms(args, runs=5):
     return best
 period_ms = 256 / 44100 * 1000
 for song in ("examples/greensleeves.qms", "examples/ode-to-joy.qms", f"{work}/large.qms"):
-    plain = best_ms(["events", song])
-    slow = best_ms(["events", song, "--tempo-percent", "50", "--metronome", "--loop", "1-1", "--repeat-count", "2"])
+    plain = best_ms(["export-midi", song, f"{work}/a.mid"], 7)
+    slow = best_ms(["export-midi", song, f"{work}/b.mid", "--tempo-percent", "50", "--metronome", "--loop", "1-1", "--repeat-count", "2"], 7)
     extra = max(0.0, slow - plain)
     name = song.rsplit("/", 1)[-1]
     print(f"practice rebuild {name}: {extra:.1f} ms (goal < {period_ms:.1f} ms for ordinary songs, ratio {extra / period_ms:.2f})")
