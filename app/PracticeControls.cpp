@@ -193,7 +193,14 @@ void TPracticeControls::Remember(int metronomeVolume, bool countIn)
 bool TPracticeControls::Apply(const TPracticeSettings& settings)
 {
     std::string error;
+    const int transposedBefore = Session.Practice().Transpose;
     const bool ok = Session.SetPractice(settings, &error);
+    // The notation moved: the view lays the band out again.
+    if (ok && settings.Transpose != transposedBefore)
+        if (TStaticScoreView* view = View()) {
+            view->SetScore(Session.Score());
+            view->MoveToTime(Session.IsPlaying() ? Session.SongPosition() : 0);
+        }
     if (!ok)
         QMessageBox::warning(Frame, QStringLiteral("Practice"), QString::fromStdString(error));
     if (auto* frame = qobject_cast<TQMPlayerFrame*>(Frame); frame && ok && !Session.IsPlaying())
