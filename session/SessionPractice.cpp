@@ -27,6 +27,11 @@ bool TSongSession::SetPractice(const TPracticeSettings& settings, std::string* e
         span = segment && segment->Span >= 0 ? size_t(segment->Span) : 0;
     }
     const bool sameLoop = settings.Loop == PracticeSet.Loop && settings.RepeatCount == PracticeSet.RepeatCount;
+    if (SessionState == TSessionState::Paused && !sameLoop) {
+        // The resume finds its place in the new loop's spans.
+        PlaySpans = {};
+        PracticePlay = false;
+    }
 
     if (CurrentScore && settings.Transpose != NotationTranspose) {
         TransposeScore(*CurrentScore, settings.Transpose - NotationTranspose);
@@ -41,19 +46,25 @@ bool TSongSession::SetPractice(const TPracticeSettings& settings, std::string* e
     if (!PracticeActive())
         return PlayFrom(position);
     std::vector<TPracticeSpan> spans = PracticePlay && sameLoop ? PlaySpans : PlanSpans();
-    if (span >= spans.size() || position < spans[span].First || position >= spans[span].End) {
-        span = spans.size();
-        for (size_t k = 0; k < spans.size(); ++k)
-            if (position >= spans[k].First && position < spans[k].End) {
-                span = k;
-                break;
-            }
-        if (span == spans.size()) {
-            spans = {{position, std::max(position + 1, PracticeInfo.EndTick)}};
-            span = 0;
+    return PlaceInSpans(spans, span, position) && StartPractice(std::move(spans), span, position, false, false);
+}
+
+bool TSongSession::PlaceInSpans(std::vector<TPracticeSpan>& spans, size_t& span, int32_t tick) const
+{
+    if (span < spans.size() && tick >= spans[span].First && tick < spans[span].End)
+        return true;
+    for (size_t k = 0; k < spans.size(); ++k) {
+        if (tick >= spans[k].First && tick < spans[k].End) {
+            span = k;
+            return true;
         }
     }
-    return StartPractice(std::move(spans), span, position, false, false);
+    // Past the loop that repeats until stopped: the rest of the song, once.
+    if (tick >= PracticeInfo.EndTick)
+        return false;
+    spans = {{tick, PracticeInfo.EndTick}};
+    span = 0;
+    return true;
 }
 
 void TSongSession::PreparePractice()

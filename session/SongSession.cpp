@@ -384,10 +384,8 @@ bool TSongSession::PlayFrom(int32_t tick)
         return false;
     if (PracticeActive()) {
         std::vector<TPracticeSpan> spans = PlanSpans();
-        for (size_t k = 0; k < spans.size(); ++k)
-            if (tick >= spans[k].First && tick < spans[k].End)
-                return StartPractice(std::move(spans), k, tick, true, false);
-        return StartPractice({{tick, std::max(tick + 1, PracticeInfo.EndTick)}}, 0, tick, true, false);
+        size_t span = 0;
+        return PlaceInSpans(spans, span, tick) && StartPractice(std::move(spans), span, tick, true, false);
     }
     PracticePlay = false;
     TickMap.Clear();
@@ -432,10 +430,15 @@ bool TSongSession::Resume()
 {
     if (SessionState != TSessionState::Paused)
         return false;
-    if (PracticePlay) {
-        std::vector<TPracticeSpan> spans = PlaySpans;
-        return StartPractice(std::move(spans), PauseSpan, PauseTick, true, false);
+    if (PracticeActive()) {
+        std::vector<TPracticeSpan> spans = PracticePlay ? PlaySpans : PlanSpans();
+        size_t span = PracticePlay ? PauseSpan : 0;
+        if (!PlaceInSpans(spans, span, PauseTick))
+            return false;
+        return StartPractice(std::move(spans), span, PauseTick, true, false);
     }
+    PracticePlay = false;
+    TickMap.Clear();
     if (PauseTick <= 0)
         return StartPlay(*PlayBuffer, 0, false);
     // A fresh start at the paused tick, with the state in force there.

@@ -198,6 +198,9 @@ private:
     void PreparePractice();
     std::vector<TPracticeSpan> PlanSpans();
     TPracticeSpan LoopSpan();
+    // Finds the span that holds tick (from `span` on first); past them all,
+    // the rest of the song from tick. False past the song's end.
+    bool PlaceInSpans(std::vector<TPracticeSpan>& spans, size_t& span, int32_t tick) const;
     bool StartPractice(std::vector<TPracticeSpan> spans, size_t span, int32_t tick, bool countIn, bool repeat);
     bool PracticeActive() const { return !PracticeSet.IsNeutral(); }
     bool LoopsForever() const { return PracticeSet.Loop.IsSet() && PracticeSet.RepeatCount == 0; }

@@ -202,6 +202,42 @@ TEST_F(PracticeSessionTest, LoopUntilStoppedStartsAgainAtItsFirstBar)
     EXPECT_TRUE(wentBack);
 }
 
+TEST_F(PracticeSessionTest, ChangesWhilePausedTakeEffectAtTheResume)
+{
+    Open(PracticeSong(480, 4));
+    const size_t songOns = SongNoteOns().size();
+    ASSERT_TRUE(Session.Play());
+    ASSERT_TRUE(RunUntil([&] { return CapturedNoteOns() >= 6 || !Session.IsPlaying(); }));
+    Session.Pause();
+    ASSERT_EQ(Session.State(), TSessionState::Paused);
+    const int32_t paused = Session.PausedTick();
+    TPracticeSettings settings;
+    settings.EditStaff(1).Mute = true;
+    settings.Loop = {1, 4};
+    settings.RepeatCount = 1;
+    ASSERT_TRUE(Session.SetPractice(settings));
+    EXPECT_EQ(Session.State(), TSessionState::Paused);
+    const size_t before = CapturedNoteOns();
+    ASSERT_TRUE(Session.Resume());
+    EXPECT_EQ(Session.StartTick(), paused);
+    ASSERT_TRUE(RunUntil([&] { return !Session.IsPlaying(); }));
+    // The drums (channel 10) are silent after the resume; the rest of the song plays once.
+    size_t drums = 0, after = 0;
+    const std::vector<TQMMidiCaptureRecord> records = Session.CapturedMessages();
+    size_t seen = 0;
+    for (const TQMMidiCaptureRecord& r : records) {
+        if ((r.Message & 0xF0) != 0x90 || ((r.Message >> 16) & 0x7F) == 0)
+            continue;
+        if (++seen <= before)
+            continue;
+        ++after;
+        drums += (r.Message & 0x0F) == 9;
+    }
+    EXPECT_EQ(drums, 0u);
+    EXPECT_GT(after, 0u);
+    EXPECT_LT(before + after, songOns);
+}
+
 TEST_F(PracticeSessionTest, SettingsOutOfRangeChangeNothing)
 {
     Open(PracticeSong(480, 4));
