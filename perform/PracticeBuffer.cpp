@@ -73,6 +73,16 @@ bool TransformEvent(TMidiSongEvent& e, const TPracticeSong& info, const TPractic
             SetTempoUs(e, ScaledTempo(e.GetTempoUs(), settings.TempoPercent));
         return true;
     }
+    if (e.GetType() == EventKeySignature && info.TransposeEvents != 0) {
+        // Up a semitone is seven fifths on: the key with at most six accidentals (G flat for six).
+        int key = (e.GetKey() + 7 * info.TransposeEvents) % 12;
+        if (key < -6)
+            key += 12;
+        else if (key > 5)
+            key -= 12;
+        e.SetKeySignature(key, e.IsMinorKey());
+        return true;
+    }
     if (!e.IsMessage())
         return true;
     const int port = e.GetPort() & 7;

@@ -377,7 +377,7 @@ TEST_F(CliPracticeTest, ValuesOutOfRangeAreUsageErrors)
 TEST_F(CliPracticeTest, MidiFilesTransposeAndMuteByChannel)
 {
     TSmfWriter smf(1, 192);
-    smf.AddTrack().Tempo(0, 500000).TimeSignature(0, 4, 2).EndOfTrack();
+    smf.AddTrack().Tempo(0, 500000).TimeSignature(0, 4, 2).KeySignature(0, 1).EndOfTrack();
     const int channels[] = {0, 9, 1};
     for (int channel : channels) {
         TSmfTrackWriter& track = smf.AddTrack();
@@ -395,6 +395,10 @@ TEST_F(CliPracticeTest, MidiFilesTransposeAndMuteByChannel)
         TEv expect = plain.List[i];
         if ((expect.Kind() == 0x90 || expect.Kind() == 0x80) && expect.Channel() != 9)
             expect.B5 -= 5;
+        if (expect.Type == 3) {
+            EXPECT_EQ(expect.B4, 1);
+            expect.B4 = 2;   // G major down a fourth: D major
+        }
         EXPECT_EQ(up.List[i], expect) << i;
     }
     // The staff that plays channel 1, by the dump.
