@@ -24,6 +24,7 @@
 #include "app/BusyCursor.h"
 #include "app/PlayerApp.h"
 #include "app/PlayerClient.h"
+#include "app/PracticeControls.h"
 #include "app/dialogs/AboutDialog.h"
 #include "app/dialogs/FileHistoryDialog.h"
 #include "app/dialogs/HelpWindow.h"
@@ -130,6 +131,7 @@ TQMPlayerFrame::TQMPlayerFrame(TQMPlayerApp* app, TQMPlayerClient* client, const
     setCentralWidget(client);
     BuildMenus();
     BuildStatusBar();
+    new TPracticeControls(this, App->Session(), App->Settings().FilePath());
     BuildToolbar();
     ShownText.clear();
     setAcceptDrops(true);
