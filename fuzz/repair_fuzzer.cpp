@@ -57,7 +57,7 @@ void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
     fuzz::Check(f != nullptr);
-    fuzz::Check(std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
+    fuzz::Check(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size());
     std::fclose(f);
 }
 
