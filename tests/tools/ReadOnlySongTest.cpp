@@ -167,15 +167,16 @@ TEST(ReadOnlySongTest, NamesAndTextsReachNoShellAndNoFormat)
 
     const std::string cd = "cd '" + dir.Dir() + "' && " + QM_CLI_PATH + " ";
     for (const std::string& file : {song, midi})
-        for (const std::string& command : {"info", "dump", "events", "export-midi", "export-musicxml"}) {
+        for (const std::string command : {"info", "dump", "events", "export-midi", "export-musicxml"}) {
             SCOPED_TRACE(command + " on " + file);
             std::string line = cd + command + " '" + file + "'";
             if (command.rfind("export", 0) == 0)
                 line += " '" + file + ".out'";
             const TCommandRun run = RunCommand(line);
             EXPECT_EQ(run.Exit, 0);
-            if (command == "info")
+            if (command == "info") {
                 EXPECT_NE(run.Out.find(file), std::string::npos) << run.Out;
+            }
         }
     for (const char* name : {"ran1", "ran2", "ran3", "ran4"})
         EXPECT_FALSE(std::ifstream(dir.File(name)).good()) << name;
