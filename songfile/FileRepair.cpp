@@ -120,9 +120,13 @@ bool ShowsTextModeDamage(const char* path)
     FILE* f = std::fopen(path, "rb");
     if (!f)
         return false;
-    std::vector<uint8_t> data(Limit + 1);
-    const size_t n = std::fread(data.data(), 1, data.size(), f);
+    // Grown as read: a buffer of the limit's size costs its zeroing on every call.
+    std::vector<uint8_t> data;
+    uint8_t chunk[1 << 16];
+    for (size_t got; data.size() <= Limit && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
+        data.insert(data.end(), chunk, chunk + got);
     std::fclose(f);
+    const size_t n = data.size();
     if (n == 0 || n > Limit)
         return false;
     std::vector<uint8_t> repaired;

@@ -41,10 +41,13 @@ bool ReadAll(const std::string& path, std::vector<unsigned char>& data, size_t l
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f)
         return false;
-    data.resize(limit);
-    const size_t n = std::fread(data.data(), 1, limit, f);
+    // Grown as read: a buffer of the limit's size costs its zeroing on every call.
+    data.clear();
+    unsigned char chunk[1 << 16];
+    for (size_t got;
+         data.size() < limit && (got = std::fread(chunk, 1, std::min(sizeof chunk, limit - data.size()), f)) > 0;)
+        data.insert(data.end(), chunk, chunk + got);
     std::fclose(f);
-    data.resize(n);
     return true;
 }
 
