@@ -174,7 +174,7 @@ void TQMPlayerApp::SetCaption(const QString& path)
     if (!MainFrame)
         return;
     MainFrame->setWindowTitle(CaptionFor(path));
-    MainFrame->ResetTimeDisplay(Song->Player().GetTotalMs());
+    MainFrame->ResetTimeDisplay(Song->PlayedTotalMs());
     MainFrame->SongShown(path);
 }
 

@@ -24,6 +24,7 @@
 #include "app/BusyCursor.h"
 #include "app/PlayerApp.h"
 #include "app/PlayerClient.h"
+#include "app/PracticeControls.h"
 #include "app/dialogs/AboutDialog.h"
 #include "app/dialogs/FileHistoryDialog.h"
 #include "app/dialogs/HelpWindow.h"
@@ -130,6 +131,7 @@ TQMPlayerFrame::TQMPlayerFrame(TQMPlayerApp* app, TQMPlayerClient* client, const
     setCentralWidget(client);
     BuildMenus();
     BuildStatusBar();
+    new TPracticeControls(this, App->Session(), App->Settings().FilePath());
     BuildToolbar();
     ShownText.clear();
     setAcceptDrops(true);
@@ -242,6 +244,8 @@ void TQMPlayerFrame::BuildMenus()
     connect(zoomOut, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmZoomOut);
     connect(zoomOut, &QAction::triggered, this, &TQMPlayerFrame::SaveZoom);
     view->addAction(zoomOut);
+    // Ctrl+wheel and pinch zoom are remembered as well.
+    connect(PlayerClient->View(), &TStaticScoreView::ZoomChangedByUser, this, &TQMPlayerFrame::SaveZoom);
     view->addSeparator();
     QAction* statusBarAction = MakeAction(CmStatusBarId, QStringLiteral("&Status Bar"));
     statusBarAction->setCheckable(true);
@@ -609,10 +613,7 @@ void TQMPlayerFrame::SongShown(const QString& path)
         if (zoom > 0 && zoom != PlayerClient->View()->Zoom())
             PlayerClient->View()->SetZoom(zoom);
     }
-    const QString title =
-        PlayerClient->CurrentScore() ? QString::fromLatin1(PlayerClient->CurrentScore()->Title) : QString();
-    PlayerClient->View()->setAccessibleDescription(title.isEmpty() ? QStringLiteral("The score of the song")
-                                                                   : QStringLiteral("The score of %1").arg(title));
+    // The score view keeps its own description: the song, the bar and the staff.
 }
 
 QList<QAction*> TQMPlayerFrame::RecentActions() const

@@ -8,6 +8,7 @@
 #include "model/MusicStaff.h"
 #include "model/NotatedItem.h"
 #include "perform/MidiFileBuf.h"
+#include "perform/PracticeBuffer.h"
 #include "perform/ScoreMidiPlayer.h"
 
 namespace {
@@ -66,34 +67,6 @@ void WalkBars(TMusicStaff& staff, F&& visit)
     }
 }
 
-// What the state at a tick is made of: one entry per kind of setting, the
-// last one before the tick wins. Data entry and its parameter numbers keep
-// every message, in order, since each one means something only after the other.
-int64_t ChaseKey(const TMidiSongEvent& e, bool& keepAll)
-{
-    keepAll = false;
-    const int64_t where = int64_t(e.GetPort()) << 8 | e.GetChannel();
-    switch (e.GetType()) {
-    case EventTempo: return 1;
-    case EventTimeSignature: return 2;
-    case EventKeySignature: return 3;
-    case EventMidi: break;
-    default: return -1;
-    }
-    switch (e.GetMessageKind()) {
-    case MsgControlChange:
-        if (e.Data1 >= 120)
-            return -1;
-        if (e.Data1 == 6 || e.Data1 == 38 || (e.Data1 >= 96 && e.Data1 <= 101))
-            keepAll = true;
-        return (int64_t(1) << 20) | where << 8 | e.Data1;
-    case MsgProgramChange: return (int64_t(2) << 20) | where << 8;
-    case MsgChannelPressure: return (int64_t(3) << 20) | where << 8;
-    case MsgPitchBend: return (int64_t(4) << 20) | where << 8;
-    default: return -1;
-    }
-}
-
 }   // namespace
 
 int32_t BarStartTick(TMusicScore& score, int bar)
@@ -111,6 +84,23 @@ int32_t BarStartTick(TMusicScore& score, int bar)
         return true;
     });
     return found;
+}
+
+std::vector<int32_t> BarStartTicks(TMusicScore& score)
+{
+    std::vector<int32_t> starts;
+    TMusicStaff* staff = FirstShownStaff(score);
+    if (!staff)
+        return starts;
+    int previous = 0;
+    WalkBars(*staff, [&](int bar, int32_t start) {
+        if (bar != previous) {
+            starts.push_back(starts.empty() ? 0 : start);
+            previous = bar;
+        }
+        return false;
+    });
+    return starts;
 }
 
 int CountBars(TMusicScore& score)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class TMidiFileBuf;
 class TMusicScore;
@@ -13,6 +14,9 @@ class TMusicScore;
 int32_t BarStartTick(TMusicScore& score, int bar);
 // Number of bars of the first shown staff, as BarStartTick counts them.
 int CountBars(TMusicScore& score);
+// The first tick of every bar the first shown staff plays, in play order
+// (a repeated bar again on each pass); the first is 0.
+std::vector<int32_t> BarStartTicks(TMusicScore& score);
 
 // Fills `out` (emptied first) with the state of `song` before `tick` at time
 // 0, then the song's events from `tick` on, moved earlier by `tick`. False

@@ -4,7 +4,7 @@
 
 TOfflineRenderResult TSongSession::RenderWav(const TOfflineRenderRequest& request)
 {
-    TOfflineRenderResult result = RenderToWav(*PlayBuffer, request);
+    TOfflineRenderResult result = RenderToWav(PlayedEvents(), request);
     if (!result.Ok)
         result.Error = "rendering " + request.WavPath + " failed" + (result.Error.empty() ? "" : ": " + result.Error);
     return result;

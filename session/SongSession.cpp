@@ -203,9 +203,16 @@ std::unique_ptr<TMusicScore> TSongSession::LoadSongFile(const std::string& path,
 
 void TSongSession::TakeScore(TMusicScore* score, std::unique_ptr<TMusicScore> owned)
 {
+    const bool changed = score != CurrentScore;
     std::unique_ptr<TMusicScore> old = std::move(OwnedScore);
     OwnedScore = std::move(owned);
     CurrentScore = score;
+    if (changed) {
+        // Practice settings belong to the song while it is open; a new one starts from the defaults.
+        PracticeSet = PracticeDefaults;
+        NotationTranspose = 0;
+    }
+    PreparePractice();
     if (Listener)
         Listener->SessionSongChanged(score);
     old.reset();
@@ -309,6 +316,7 @@ void TSongSession::Perform()
     PlayBuffer->Reset();
     ScorePlayer.Attach(CurrentScore);
     ScorePlayer.Perform(*PlayBuffer);
+    PreparePractice();
 }
 
 // ---- playing ----
@@ -360,6 +368,10 @@ bool TSongSession::Play()
 {
     if (!CanPlay())
         return false;
+    if (PracticeActive())
+        return StartPractice(PlanSpans(), 0, 0, true, true);
+    PracticePlay = false;
+    TickMap.Clear();
     return StartPlay(*PlayBuffer, 0, true);
 }
 
@@ -369,6 +381,13 @@ bool TSongSession::PlayFrom(int32_t tick)
         return Play();
     if (!CanPlay())
         return false;
+    if (PracticeActive()) {
+        std::vector<TPracticeSpan> spans = PlanSpans();
+        size_t span = 0;
+        return PlaceInSpans(spans, span, tick) && StartPractice(std::move(spans), span, tick, true, false);
+    }
+    PracticePlay = false;
+    TickMap.Clear();
     if (!BuildPlayFrom(*PlayBuffer, tick, FromBuffer) && !Options.Batch)
         Show("Midi Data Overflow Detected. Not all of the song will play.", "Midi Play Warning",
              TSessionIcon::Information);
@@ -387,6 +406,8 @@ int32_t TSongSession::SongPosition() const
 {
     if (!Manager)
         return PlayOffset;
+    if (PracticePlay)
+        return TickMap.ToSong(Manager->GetSongPosition());
     return Manager->GetSongPosition() + PlayOffset;
 }
 
@@ -395,6 +416,10 @@ void TSongSession::Pause()
     if (SessionState != TSessionState::Playing)
         return;
     PauseTick = SongPosition();
+    if (PracticePlay && Manager) {
+        const TPracticeTickMap::TSegment* segment = TickMap.At(Manager->GetSongPosition());
+        PauseSpan = segment && segment->Span >= 0 ? size_t(segment->Span) : 0;
+    }
     // The devices stay open for the resume.
     Manager->Stop();
     SetState(TSessionState::Paused);
@@ -404,6 +429,15 @@ bool TSongSession::Resume()
 {
     if (SessionState != TSessionState::Paused)
         return false;
+    if (PracticeActive()) {
+        std::vector<TPracticeSpan> spans = PracticePlay ? PlaySpans : PlanSpans();
+        size_t span = PracticePlay ? PauseSpan : 0;
+        if (!PlaceInSpans(spans, span, PauseTick))
+            return false;
+        return StartPractice(std::move(spans), span, PauseTick, true, false);
+    }
+    PracticePlay = false;
+    TickMap.Clear();
     if (PauseTick <= 0)
         return StartPlay(*PlayBuffer, 0, false);
     // A fresh start at the paused tick, with the state in force there.
@@ -429,6 +463,8 @@ void TSongSession::Stop(TStopReason reason)
         Manager->SetActive(false);
     }
     PlayOffset = 0;
+    PracticePlay = false;
+    TickMap.Clear();
     SetState(TSessionState::Loaded);
     if (Listener)
         Listener->SessionStopped(reason, why);
@@ -451,7 +487,9 @@ void TSongSession::OnLibraryNotice(uint32_t value)
         // A late end notice of a playback already stopped changes nothing.
         if (SessionState != TSessionState::Playing)
             return;
-        if (AutoRepeat)
+        if (PracticePlay && LoopsForever())
+            StartPractice({LoopSpan()}, 0, LoopSpan().First, false, true);
+        else if (AutoRepeat)
             Play();
         else
             Stop(TStopReason::Ended);
@@ -488,7 +526,7 @@ int32_t TSongSession::EndTick() const
 
 bool TSongSession::ExportMidi(const std::string& path, std::string* error)
 {
-    if (WriteMidiFile(*PlayBuffer, path.c_str()))
+    if (WriteMidiFile(PlayedEvents(), path.c_str()))
         return true;
     if (error)
         *error = path + ": cannot be written";

@@ -17,6 +17,8 @@
 #include "mididev/OfflineRender.h"
 #include "mididev/SoundSetup.h"
 #include "perform/MidiFileBuf.h"
+#include "perform/PracticeBuffer.h"
+#include "perform/PracticeSettings.h"
 #include "perform/ScoreMidiPlayer.h"
 #include "session/SessionUi.h"
 #include "songfile/ScoreLoader.h"
@@ -161,6 +163,26 @@ public:
     // Where a pause stopped.
     int32_t PausedTick() const { return PauseTick; }
 
+    // ---- practice (session/SessionPractice.cpp) ----
+    // Tempo, transposition, mute and solo, volume and pan, loop, metronome and
+    // count-in for this song while it is open. False, with a message naming
+    // the accepted range, when a value is out of range; nothing changes then.
+    // The notation is transposed with the sound. While playing, the play goes
+    // on from the song position with the new settings.
+    bool SetPractice(const TPracticeSettings& settings, std::string* error = nullptr);
+    const TPracticeSettings& Practice() const { return PracticeSet; }
+    // What every song that opens starts with (the window's remembered
+    // metronome and count-in); neutral for the headless tool.
+    void SetPracticeDefaults(const TPracticeSettings& defaults) { PracticeDefaults = defaults; }
+    // What a play from the start sends: the song's own buffer when the
+    // settings are neutral, else the practice buffer (count-in and loop included).
+    const TMidiFileBuf& PlayedEvents();
+    // Its playing time, with the scaled tempo.
+    uint32_t PlayedTotalMs();
+    // Played ticks of the running play to song ticks (identity plus the start
+    // tick for a plain play).
+    const TPracticeTickMap& PlayedTickMap() const { return TickMap; }
+
 private:
     bool OpenPath(const std::string& path, bool perform);
     std::unique_ptr<TMusicScore> LoadSongFile(const std::string& path, TScoreLoadInfo& info);
@@ -171,6 +193,18 @@ private:
     bool StartPlay(const TMidiFileBuf& events, int32_t offset, bool repeat);
     void SetState(TSessionState state);
     void Show(const std::string& text, const std::string& caption, TSessionIcon icon);
+    // Practice: what the buffer builder needs of the song, the spans of a
+    // play, and a practice play from a span and tick.
+    void PreparePractice();
+    std::vector<TPracticeSpan> PlanSpans();
+    TPracticeSpan LoopSpan();
+    // Finds the span that holds tick (from `span` on first); past them all,
+    // the rest of the song from tick. False past the song's end.
+    bool PlaceInSpans(std::vector<TPracticeSpan>& spans, size_t& span, int32_t tick) const;
+    bool StartPractice(std::vector<TPracticeSpan> spans, size_t span, int32_t tick, bool countIn, bool repeat);
+    bool PracticeActive() const { return !PracticeSet.IsNeutral(); }
+    bool LoopsForever() const { return PracticeSet.Loop.IsSet() && PracticeSet.RepeatCount == 0; }
+    const TMidiFileBuf& PracticeSourceEvents() const { return PracticeSource ? *PracticeSource : *PlayBuffer; }
 
     class TManagerMessages;
 
@@ -193,4 +227,16 @@ private:
     bool AutoRepeat = false;
     int32_t PlayOffset = 0;
     int32_t PauseTick = 0;
+
+    TPracticeSettings PracticeSet;
+    TPracticeSettings PracticeDefaults;
+    int NotationTranspose = 0;                     // semitones the score's notation has moved
+    std::unique_ptr<TMidiFileBuf> PracticeSource;  // performed with the practice's mutes; none: the song's own
+    TPracticeSong PracticeInfo;
+    TMidiFileBuf PracticeBuffer{PlayBufferGrowBy};
+    TMidiFileBuf ExportBuffer{PlayBufferGrowBy};     // PlayedEvents
+    std::vector<TPracticeSpan> PlaySpans;          // of the running practice play
+    TPracticeTickMap TickMap;                      // of the running play
+    bool PracticePlay = false;                     // the running play sends the practice buffer
+    size_t PauseSpan = 0;
 };

@@ -54,7 +54,7 @@ TEST_F(PlayerFrameTest, MenusAndAccelerators)
     QStringList menus;
     for (QAction* a : frame->menuBar()->actions())
         menus << a->text();
-    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Tools", "&Help"}));
+    EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Tools", "&Practice", "&Help"}));
     const struct {
         int Id;
         const char* Text;

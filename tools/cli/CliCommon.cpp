@@ -13,7 +13,7 @@
 const char* const CliUsage = "usage: qmplayer-cli <command> [options] FILE [OUT]\n"
                              "commands:\n"
                              "  info FILE            summary of a song\n"
-                             "  dump FILE            the loaded score as JSON\n"
+                             "  dump FILE [--transpose N]  the loaded score as JSON\n"
                              "  events FILE          the performance's event list as JSON\n"
                              "  seek FILE T1 [T2 ...]  play positions at times in ticks\n"
                              "  export-midi FILE OUT.mid  the performance as a Standard MIDI File\n"
@@ -21,6 +21,9 @@ const char* const CliUsage = "usage: qmplayer-cli <command> [options] FILE [OUT]
                              "  render FILE OUT.wav [--soundfont PATH] [--rate 44100]  offline WAV\n"
                              "  play FILE [--device N|NAME | --capture OUT.tsv] [--list-devices]\n"
                              "       [--from-bar N | --from-tick T] [--soundfont PATH] [--driver NAME]  live play\n"
+                             "  practice options of play, render, events and export-midi:\n"
+                             "       [--tempo-percent 25..200] [--transpose -12..12] [--mute LIST] [--solo LIST]\n"
+                             "       [--loop A-B [--repeat-count N]] [--metronome] [--count-in]\n"
                              "  snapshot FILE OUT.png|OUT.svg [--width W] [--height H] [--zoom N] [--at TICKS]\n"
                              "  layout FILE [--width W] [--height H] [--zoom N] [--at TICKS]\n"
                              "options:\n"
@@ -31,6 +34,19 @@ int CliUsageError(const std::string& message)
 {
     std::fprintf(stderr, "qmplayer-cli: %s\n%s", message.c_str(), CliUsage);
     return ExitUsage;
+}
+
+std::vector<std::string> TakeCliFlags(const std::vector<std::string>& args, const std::vector<std::string>& flags,
+                                      std::vector<std::string>& found)
+{
+    std::vector<std::string> rest;
+    for (const std::string& a : args) {
+        if (std::find(flags.begin(), flags.end(), a) != flags.end())
+            found.push_back(a);
+        else
+            rest.push_back(a);
+    }
+    return rest;
 }
 
 bool SplitCliArgs(const std::vector<std::string>& args, const std::vector<std::string>& known,
@@ -196,6 +212,123 @@ bool ParseCliViewArgs(const std::vector<std::pair<std::string, std::string>>& op
             exitCode = CliUsageError("bad value '" + value + "' for " + name);
             return false;
         }
+    }
+    return true;
+}
+
+namespace {
+
+bool ParseLong(const std::string& text, long lo, long hi, long& out)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != 0 || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+// "1,3,4": staff indexes from 0.
+bool ParseStaffList(const std::string& text, std::vector<int>& staves)
+{
+    size_t at = 0;
+    while (at <= text.size()) {
+        const size_t comma = std::min(text.find(',', at), text.size());
+        long v = 0;
+        if (!ParseLong(text.substr(at, comma - at), 0, 9999, v))
+            return false;
+        staves.push_back(int(v));
+        at = comma + 1;
+    }
+    return !staves.empty();
+}
+
+}   // namespace
+
+const std::vector<std::string>& TCliPracticeArgs::Names()
+{
+    static const std::vector<std::string> names{"--tempo-percent", "--transpose", "--mute",
+                                                "--solo",          "--loop",      "--repeat-count"};
+    return names;
+}
+
+const std::vector<std::string>& TCliPracticeArgs::Flags()
+{
+    static const std::vector<std::string> flags{"--metronome", "--count-in"};
+    return flags;
+}
+
+bool ParseCliPracticeArgs(const std::vector<std::pair<std::string, std::string>>& options,
+                          const std::vector<std::string>& flags, bool live, TCliPracticeArgs& practice,
+                          int& exitCode)
+{
+    TPracticeSettings& s = practice.Settings;
+    const auto bad = [&](const std::string& name, const std::string& value, const std::string& range) {
+        exitCode = CliUsageError("bad " + name + " '" + value + "' (" + range + ")");
+        return false;
+    };
+    bool repeatGiven = false;
+    for (const auto& [name, value] : options) {
+        long v = 0;
+        if (name == "--tempo-percent") {
+            if (!ParseLong(value, TPracticeSettings::MinTempoPercent, TPracticeSettings::MaxTempoPercent, v))
+                return bad(name, value, "a percentage from 25 to 200");
+            s.TempoPercent = int(v);
+        } else if (name == "--transpose") {
+            if (!ParseLong(value, -TPracticeSettings::MaxTranspose, TPracticeSettings::MaxTranspose, v))
+                return bad(name, value, "semitones from -12 to 12");
+            s.Transpose = int(v);
+        } else if (name == "--mute" || name == "--solo") {
+            std::vector<int>& list = name == "--mute" ? practice.Mute : practice.Solo;
+            if (!ParseStaffList(value, list))
+                return bad(name, value, "staff indexes from 0, comma-separated");
+        } else if (name == "--loop") {
+            const size_t dash = value.find('-');
+            long a = 0, b = 0;
+            if (dash == std::string::npos || !ParseLong(value.substr(0, dash), 1, 1000000, a) ||
+                !ParseLong(value.substr(dash + 1), 1, 1000000, b) || b < a)
+                return bad(name, value, "bars A-B, 1-based, A <= B");
+            s.Loop = {int(a), int(b)};
+        } else if (name == "--repeat-count") {
+            if (!ParseLong(value, 1, TPracticeSettings::MaxRepeatCount, v))
+                return bad(name, value, "a count from 1 to 999");
+            s.RepeatCount = int(v);
+            repeatGiven = true;
+        }
+    }
+    for (const std::string& f : flags) {
+        if (f == "--metronome")
+            s.Metronome = true;
+        else if (f == "--count-in")
+            s.CountIn = true;
+    }
+    if (repeatGiven && !s.Loop.IsSet()) {
+        exitCode = CliUsageError("--repeat-count needs --loop A-B");
+        return false;
+    }
+    if (s.Loop.IsSet() && !repeatGiven && !live) {
+        exitCode = CliUsageError("--loop needs --repeat-count N (1 to 999) here; only play loops until stopped");
+        return false;
+    }
+    return true;
+}
+
+bool ApplyCliPractice(TCliSong& song, const TCliPracticeArgs& practice, int& exitCode)
+{
+    TPracticeSettings settings = practice.Settings;
+    for (int staff : practice.Mute)
+        settings.EditStaff(staff).Mute = true;
+    for (int staff : practice.Solo)
+        settings.EditStaff(staff).Solo = true;
+    if (settings.IsNeutral())
+        return true;
+    std::string error;
+    if (!song.Session.SetPractice(settings, &error)) {
+        exitCode = CliUsageError(error);
+        return false;
     }
     return true;
 }

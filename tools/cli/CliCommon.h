@@ -32,6 +32,10 @@ struct TCliViewArgs {
 bool ParseCliViewArgs(const std::vector<std::pair<std::string, std::string>>& options, TCliViewArgs& view,
                       int& exitCode);
 
+// Takes the options that stand alone (no value) out of args; found lists those met.
+std::vector<std::string> TakeCliFlags(const std::vector<std::string>& args, const std::vector<std::string>& flags,
+                                      std::vector<std::string>& found);
+
 // Splits arguments into positional ones and options; an option not in
 // `known` (taking one value each when listed in `withValue`) is a usage error.
 // Returns false after reporting the error.
@@ -62,6 +66,24 @@ bool LoadCliSong(const std::string& path, TCliSong& song);
 // Reads FILE and fills the play buffer: a MIDI file plays its own events,
 // a song file its performance. Warns on stderr when the buffer overflowed.
 bool PerformCliSong(const std::string& path, TCliSong& song);
+
+// The practice options of play, render, events and export-midi: --tempo-percent,
+// --transpose, --mute, --solo, --loop, --repeat-count, --metronome, --count-in.
+struct TCliPracticeArgs {
+    TPracticeSettings Settings;
+    std::vector<int> Mute;
+    std::vector<int> Solo;
+    static const std::vector<std::string>& Names();   // those with a value
+    static const std::vector<std::string>& Flags();   // those without
+};
+// Reads the practice options; a bad value prints the usage error naming the
+// accepted range and sets exitCode. live: play, which may loop until stopped.
+bool ParseCliPracticeArgs(const std::vector<std::pair<std::string, std::string>>& options,
+                          const std::vector<std::string>& flags, bool live, TCliPracticeArgs& practice,
+                          int& exitCode);
+// Hands the settings to the opened song; a staff or bar the song does not
+// have is a usage error.
+bool ApplyCliPractice(TCliSong& song, const TCliPracticeArgs& practice, int& exitCode);
 
 int RunInfo(const std::vector<std::string>& args);
 int RunDump(const std::vector<std::string>& args);

@@ -95,12 +95,20 @@ int RunInfo(const std::vector<std::string>& args)
 
 int RunDump(const std::vector<std::string>& args)
 {
-    std::string file;
+    // --transpose N: the notation as the practice transposes it.
+    std::vector<std::string> positional;
+    std::vector<std::pair<std::string, std::string>> options;
     int exitCode = ExitOk;
-    if (!TakeSingleFile(args, file, exitCode))
+    TCliPracticeArgs practice;
+    if (!SplitCliArgs(args, {"--transpose"}, positional, options, exitCode) ||
+        !ParseCliPracticeArgs(options, {}, false, practice, exitCode))
         return exitCode;
+    if (positional.size() != 1)
+        return CliUsageError(positional.empty() ? "no FILE given" : "too many arguments");
+    const std::string& file = positional.front();
     TCliSong song;
-    LoadCliSong(file, song);
+    if (LoadCliSong(file, song) && !ApplyCliPractice(song, practice, exitCode))
+        return exitCode;
     TPitchWalk walk;
     walk.Score = song.Score();
     if (!WriteDumpJson(stdout, song.Info(), song.Score(), TPitchWalk::Hook, &walk) || std::fflush(stdout) != 0) {

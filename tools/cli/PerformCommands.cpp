@@ -19,6 +19,17 @@ bool TakePositional(const std::vector<std::string>& args, std::vector<std::strin
     return SplitCliArgs(args, {}, positional, options, exitCode);
 }
 
+// Positional arguments and the practice options.
+bool TakePracticeArgs(const std::vector<std::string>& args, std::vector<std::string>& positional,
+                      TCliPracticeArgs& practice, int& exitCode)
+{
+    std::vector<std::string> flags;
+    const std::vector<std::string> rest = TakeCliFlags(args, TCliPracticeArgs::Flags(), flags);
+    std::vector<std::pair<std::string, std::string>> options;
+    return SplitCliArgs(rest, TCliPracticeArgs::Names(), positional, options, exitCode) &&
+        ParseCliPracticeArgs(options, flags, false, practice, exitCode);
+}
+
 bool WriteOut(const std::string& text)
 {
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -46,22 +57,25 @@ bool ParseTicks(const std::string& text, int32_t& ticks)
 int RunEvents(const std::vector<std::string>& args)
 {
     std::vector<std::string> positional;
+    TCliPracticeArgs practice;
     int exitCode = ExitOk;
-    if (!TakePositional(args, positional, exitCode))
+    if (!TakePracticeArgs(args, positional, practice, exitCode))
         return exitCode;
     if (positional.size() != 1)
         return CliUsageError(positional.empty() ? "no FILE given" : "too many arguments");
     TCliSong song;
     if (!PerformCliSong(positional[0], song))
         return song.ExitCode;
+    if (!ApplyCliPractice(song, practice, exitCode))
+        return exitCode;
 
-    const TMidiFileBuf& events = song.Session.Events();
+    const TMidiFileBuf& events = song.Session.PlayedEvents();
     const int32_t count = events.EventCount();
     std::string text;
     text.reserve(64 + size_t(count) * 28);
     char line[96];
     std::snprintf(line, sizeof line, "{\"TotalMs\": %u, \"Overflow\": %s, \"Count\": %d, \"Events\": [",
-                  song.Session.Player().GetTotalMs(), events.HasOverflowed() ? "true" : "false", count);
+                  song.Session.PlayedTotalMs(), events.HasOverflowed() ? "true" : "false", count);
     text += line;
     for (int32_t i = 0; i < count; ++i) {
         const TMidiSongEvent& e = events.EventAt(i);
@@ -116,14 +130,17 @@ int RunSeek(const std::vector<std::string>& args)
 int RunExportMidi(const std::vector<std::string>& args)
 {
     std::vector<std::string> positional;
+    TCliPracticeArgs practice;
     int exitCode = ExitOk;
-    if (!TakePositional(args, positional, exitCode))
+    if (!TakePracticeArgs(args, positional, practice, exitCode))
         return exitCode;
     if (positional.size() != 2)
         return CliUsageError(positional.size() < 2 ? "FILE and OUT.mid are needed" : "too many arguments");
     TCliSong song;
     if (!PerformCliSong(positional[0], song))
         return song.ExitCode;
+    if (!ApplyCliPractice(song, practice, exitCode))
+        return exitCode;
     std::string error;
     if (!song.Session.ExportMidi(positional[1], &error)) {
         std::fprintf(stderr, "qmplayer-cli: %s\n", error.c_str());

@@ -77,7 +77,12 @@ int RunRender(const std::vector<std::string>& args)
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> options;
     int exitCode = ExitOk;
-    if (!SplitCliArgs(args, {"--soundfont", "--rate"}, positional, options, exitCode))
+    std::vector<std::string> flags;
+    std::vector<std::string> known = TCliPracticeArgs::Names();
+    known.insert(known.end(), {"--soundfont", "--rate"});
+    TCliPracticeArgs practice;
+    if (!SplitCliArgs(TakeCliFlags(args, TCliPracticeArgs::Flags(), flags), known, positional, options, exitCode) ||
+        !ParseCliPracticeArgs(options, flags, false, practice, exitCode))
         return exitCode;
     if (positional.size() != 2)
         return CliUsageError(positional.size() < 2 ? "render needs FILE and OUT.wav" : "too many arguments");
@@ -93,7 +98,9 @@ int RunRender(const std::vector<std::string>& args)
     TCliSong song;
     if (!PerformCliSong(positional[0], song))
         return song.ExitCode;
-    const TMidiFileBuf& events = song.Session.Events();
+    if (!ApplyCliPractice(song, practice, exitCode))
+        return exitCode;
+    const TMidiFileBuf& events = song.Session.PlayedEvents();
     if (events.IsEmpty()) {
         std::fprintf(stderr, "qmplayer-cli: %s: nothing to render\n", positional[0].c_str());
         return ExitOther;
@@ -124,19 +131,19 @@ int RunRender(const std::vector<std::string>& args)
 
 int RunPlay(const std::vector<std::string>& argsIn)
 {
-    std::vector<std::string> args;
-    bool listDevices = false;
-    for (const auto& a : argsIn) {
-        if (a == "--list-devices")
-            listDevices = true;
-        else
-            args.push_back(a);
-    }
+    std::vector<std::string> flags;
+    std::vector<std::string> flagNames = TCliPracticeArgs::Flags();
+    flagNames.push_back("--list-devices");
+    const std::vector<std::string> args = TakeCliFlags(argsIn, flagNames, flags);
+    const bool listDevices = std::find(flags.begin(), flags.end(), "--list-devices") != flags.end();
     std::vector<std::string> positional;
     std::vector<std::pair<std::string, std::string>> options;
     int exitCode = ExitOk;
-    if (!SplitCliArgs(args, {"--device", "--capture", "--from-bar", "--from-tick", "--soundfont", "--driver"},
-                      positional, options, exitCode))
+    std::vector<std::string> known = TCliPracticeArgs::Names();
+    known.insert(known.end(), {"--device", "--capture", "--from-bar", "--from-tick", "--soundfont", "--driver"});
+    TCliPracticeArgs practice;
+    if (!SplitCliArgs(args, known, positional, options, exitCode) ||
+        !ParseCliPracticeArgs(options, flags, true, practice, exitCode))
         return exitCode;
     std::string device;
     std::string capturePath;
@@ -161,7 +168,7 @@ int RunPlay(const std::vector<std::string>& argsIn)
             if (std::find(std::begin(drivers), std::end(drivers), value) == std::end(drivers))
                 return CliUsageError("bad --driver '" + value + "' (auto, pipewire, pulseaudio, alsa or jack)");
             setup.Driver = value;
-        } else {
+        } else if (name == "--capture") {
             capturePath = value;
         }
     }
@@ -185,6 +192,8 @@ int RunPlay(const std::vector<std::string>& argsIn)
     TCliSong song;
     if (!PerformCliSong(positional[0], song))
         return song.ExitCode;
+    if (!ApplyCliPractice(song, practice, exitCode))
+        return exitCode;
     TSongSession& session = song.Session;
     int32_t startTick = 0;
     if (fromBar > 0) {
@@ -230,6 +239,7 @@ int RunPlay(const std::vector<std::string>& argsIn)
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previous);
     const bool showTime = isatty(STDERR_FILENO) != 0;
+    const uint32_t totalMs = showTime ? session.PlayedTotalMs() : 0;
     const auto start = std::chrono::steady_clock::now();
     while (!Interrupted && session.IsPlaying()) {
         session.WaitForNotice(std::chrono::milliseconds(50));
@@ -237,7 +247,7 @@ int RunPlay(const std::vector<std::string>& argsIn)
             const auto ms =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
             std::fprintf(stderr, "\r%s / %s ", Clock(static_cast<uint32_t>(ms.count())).c_str(),
-                         Clock(session.Player().GetTotalMs()).c_str());
+                         Clock(totalMs).c_str());
         }
     }
     if (showTime)
