@@ -126,13 +126,14 @@ void TMprisService::CheckChanges()
 
 void TMprisService::PropertiesChanged(const char* interface, const QVariantMap& changed)
 {
-    QDBusMessage signal = QDBusMessage::createSignal(
-        QString::fromLatin1(ObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("PropertiesChanged"));
+    QDBusMessage signal =
+        QDBusMessage::createSignal(QString::fromLatin1(ObjectPath), QStringLiteral("org.freedesktop.DBus.Properties"),
+                                   QStringLiteral("PropertiesChanged"));
     signal << QString::fromLatin1(interface) << changed << QStringList();
     Bus.send(signal);
 }
 
+// As the window's own commands, so that the clock and the status follow.
 void TMprisService::PlayPause()
 {
     if (App->Session().State() == TSessionState::Playing)
@@ -143,18 +144,19 @@ void TMprisService::PlayPause()
 
 void TMprisService::Play()
 {
-    TSongSession& session = App->Session();
-    if (session.State() == TSessionState::Paused)
-        session.Resume();
-    else if (session.State() != TSessionState::Playing && CanPlay() && App->Client())
-        App->Client()->CmPlay();
+    TQMPlayerClient* client = App->Client();
+    const TSessionState state = App->Session().State();
+    if (client && state == TSessionState::Paused)
+        client->CmPauseResume();
+    else if (client && state != TSessionState::Playing && CanPlay())
+        client->CmPlay();
     CheckChanges();
 }
 
 void TMprisService::Pause()
 {
-    if (App->Session().State() == TSessionState::Playing)
-        App->Session().Pause();
+    if (App->Client() && App->Session().State() == TSessionState::Playing)
+        App->Client()->CmPauseResume();
     CheckChanges();
 }
 
@@ -184,7 +186,8 @@ TMprisRootAdaptor::TMprisRootAdaptor(TMprisService* service) : QDBusAbstractAdap
 
 QStringList TMprisRootAdaptor::SupportedMimeTypes() const
 {
-    return {QStringLiteral("audio/midi"), QStringLiteral("audio/x-midi"), QStringLiteral("application/x-qmplayer-song")};
+    return {QStringLiteral("audio/midi"), QStringLiteral("audio/x-midi"),
+            QStringLiteral("application/x-qmplayer-song")};
 }
 
 void TMprisRootAdaptor::Raise() { Service->Raise(); }

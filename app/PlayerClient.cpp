@@ -195,10 +195,9 @@ void TQMPlayerClient::CmPauseResume()
     case TSessionState::Paused: {
         std::string reason;
         if (!App->Sound().BeforePlay(&reason)) {
-            App->Messages().Show(window(),
-                                 TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()),
-                                                    App->Sound().UsesBuiltInSynth()),
-                                 QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
+            App->Messages().Show(
+                window(), TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()), App->Sound().UsesBuiltInSynth()),
+                QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
             return;
         }
         PlayErrorShown = false;
@@ -247,10 +246,7 @@ void TQMPlayerClient::SetBarBeat(const QString& text)
     emit BarBeatChanged(text);
 }
 
-void TQMPlayerClient::ClearPlayDisplay()
-{
-    ScoreView->ClearPlayHighlight();
-}
+void TQMPlayerClient::ClearPlayDisplay() { ScoreView->ClearPlayHighlight(); }
 
 void TQMPlayerClient::CmStop()
 {
@@ -327,6 +323,9 @@ void TQMPlayerClient::SessionStateChanged(TSessionState state)
     repaint();
     if (TQMPlayerFrame* frame = App->Frame())
         frame->StartClock();
+    // The start tick is known with the first position (also for a resume from
+    // the desktop's media keys).
+    ClockPending = true;
     App->WakeIdle();
 }
 
@@ -346,6 +345,8 @@ void TQMPlayerClient::SessionRepeating()
 
 void TQMPlayerClient::SessionPositionChanged(int32_t)
 {
+    if (std::exchange(ClockPending, false))
+        ClockFromStart();
     ScoreView->UpdatePlayHighlight(Session.Player());
     int bar = 0, beat = 0;
     if (ScoreView->State().BarAndBeat(ScoreView->State().PlayItem(), bar, beat))

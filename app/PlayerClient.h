@@ -115,5 +115,6 @@ private:
     bool StartingPlay = false;   // inside a Play or a repeat's new start
     bool PlayErrorShown = false;
     QString BarBeat;
+    bool ClockPending = false;   // the clock waits for the play's start tick
     TQtMidiNotifyTarget Notify{this};
 };

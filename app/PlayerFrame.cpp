@@ -244,6 +244,8 @@ void TQMPlayerFrame::BuildMenus()
     connect(zoomOut, &QAction::triggered, PlayerClient, &TQMPlayerClient::CmZoomOut);
     connect(zoomOut, &QAction::triggered, this, &TQMPlayerFrame::SaveZoom);
     view->addAction(zoomOut);
+    // Ctrl+wheel and pinch zoom are remembered as well.
+    connect(PlayerClient->View(), &TStaticScoreView::ZoomChangedByUser, this, &TQMPlayerFrame::SaveZoom);
     view->addSeparator();
     QAction* statusBarAction = MakeAction(CmStatusBarId, QStringLiteral("&Status Bar"));
     statusBarAction->setCheckable(true);
@@ -463,8 +465,9 @@ bool TQMPlayerFrame::ExportTo(TExportKind kind, const QString& path)
     const QString title = QString::fromLatin1(format.Title);
     QString error;
     bool ok = false;
-    PlayerClient->StopIfPlaying();
     if (kind == TExportKind::Wav) {
+        // The render reads the play buffer that a playing song is fed from.
+        PlayerClient->StopIfPlaying();
         TLongTaskProgressDialog progress(this, title);
         progress.SetText(qPrintable(QStringLiteral("Rendering %1").arg(QFileInfo(path).fileName())));
         progress.SetTotal(1000);
@@ -610,10 +613,7 @@ void TQMPlayerFrame::SongShown(const QString& path)
         if (zoom > 0 && zoom != PlayerClient->View()->Zoom())
             PlayerClient->View()->SetZoom(zoom);
     }
-    const QString title = PlayerClient->CurrentScore() ? QString::fromLatin1(PlayerClient->CurrentScore()->Title)
-                                                      : QString();
-    PlayerClient->View()->setAccessibleDescription(
-        title.isEmpty() ? QStringLiteral("The score of the song") : QStringLiteral("The score of %1").arg(title));
+    // The score view keeps its own description: the song, the bar and the staff.
 }
 
 QList<QAction*> TQMPlayerFrame::RecentActions() const
@@ -678,6 +678,10 @@ void TQMPlayerFrame::DescribeForAccessibility()
     statusBar()->setAccessibleName(QStringLiteral("Status bar"));
     StatusLabel->setAccessibleName(QStringLiteral("Status"));
     TimeField->setAccessibleName(QStringLiteral("Play time"));
+    if (BarBeatField) {
+        BarBeatField->setAccessibleName(QStringLiteral("Bar and beat"));
+        BarBeatField->setAccessibleDescription(QStringLiteral("Where playback is in the song"));
+    }
     TimeField->setAccessibleDescription(QStringLiteral("Time played and length of the song"));
     PlayerClient->View()->setAccessibleName(QStringLiteral("Score"));
     PlayerClient->View()->setAccessibleDescription(QStringLiteral("The score of the song"));

@@ -93,6 +93,10 @@ public:
     // The window as it was left (geometry, toolbar); false when nothing was saved.
     bool RestoreWindow();
     void SaveWindow();
+    // Where the Open and Export dialogs start: the folder used last while it
+    // exists, else the Music folder, else home.
+    QString StartFolder() const;
+    void RememberFolder(const QString& file);
     // A song came up: its remembered zoom, the score view's description.
     void SongShown(const QString& path);
     // The recent files of the File menu, as shown now.
@@ -125,8 +129,6 @@ protected:
 
 private:
     QAction* MakeAction(int id, const QString& text, const QString& icon = {});
-    QString StartFolder() const;
-    void RememberFolder(const QString& file);
     void SaveZoom();
     void DescribeForAccessibility();
     void BuildMenus();

@@ -84,7 +84,9 @@ bool WriteThroughTempFile(const QString& path, const std::function<bool(const QS
         if (why.isEmpty())
             why = QStringLiteral("The folder %1 cannot be written to.").arg(folder.path());
     }
-    if (ok && std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+    if (ok &&
+        std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) !=
+            0) {
         ok = false;
         why = QStringLiteral("The file cannot be put in place: %1.").arg(ErrnoText(errno));
     }

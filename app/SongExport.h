@@ -15,9 +15,9 @@ enum class TExportKind { Midi, Wav, Png, Svg, MusicXml };
 
 struct TExportFormat {
     TExportKind Kind;
-    const char* Title;       // "Export MIDI"
-    const char* Suffix;      // "mid"
-    const char* Filter;      // the save dialog's filter
+    const char* Title;    // "Export MIDI"
+    const char* Suffix;   // "mid"
+    const char* Filter;   // the save dialog's filter
 };
 
 const TExportFormat& ExportFormatOf(TExportKind kind);

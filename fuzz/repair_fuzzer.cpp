@@ -3,6 +3,7 @@
 // loaded; the song file stays unchanged and no temporary file remains.
 #include "FuzzSong.h"
 #include "songfile/FileRepair.h"
+#include "songfile/OpenFailure.h"
 
 #include <cstdio>
 #include <cstring>
@@ -86,6 +87,18 @@ bool ModelUntranslate(const std::vector<uint8_t>& in, std::vector<uint8_t>& out)
     return true;
 }
 
+// The repair is offered only for damage it undoes, and every failure to
+// open comes with a reason (kept out of line: it is not part of the model).
+[[gnu::noinline]] void CheckOfferAndReasons(const std::string& song, bool repairs)
+{
+    fuzz::Check(!ShowsTextModeDamage(song.c_str()) || repairs);
+    TScoreLoadInfo info;
+    std::unique_ptr<TMusicScore> loaded(LoadScore(song.c_str(), info));
+    if (info.Status != Current && info.Status != Older)
+        fuzz::Check(!DescribeSongFailure(song, info).Reason.empty());
+    fuzz::Check(!DescribeMidiFailure(song).Reason.empty());
+}
+
 }   // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -109,6 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TScoreLoadInfo info;
     std::unique_ptr<TMusicScore> score(LoadRepairedScore(song.c_str(), info));
     fuzz::Check(score == nullptr || repairable);
+    CheckOfferAndReasons(song, repairable && score != nullptr);
     fuzz::Check(ReadAll(song) == bytes);
     fuzz::Check(FilesIn(dir) == 1);
     std::remove(song.c_str());

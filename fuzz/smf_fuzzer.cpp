@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const TSMFImportInstructions& i : instructions)
         Check(i.Track < smf->TrackCount() && i.LowKey <= i.HighKey && i.ChannelMask != 0);
     int32_t bars = 0;
-    const long long least = LeastImportItems(*smf, instructions, bars);
-    Check(least >= 0 && bars >= 1);
+    int staves = 0;
+    const long long least = LeastImportItems(*smf, instructions, bars, lyricMode, &staves);
+    Check(least >= 0 && bars >= 1 && staves >= int(instructions.size()));
     for (int t = 0; t < smf->TrackCount(); ++t) {
         TSMFTrackData& track = *smf->Track(t);
         track.HasLyrics(lyricMode);

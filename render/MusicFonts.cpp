@@ -1,6 +1,7 @@
 // Fonts, glyph widths, measuring and painting passes of a score view.
 #include "render/MusicFonts.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -13,6 +14,8 @@ namespace {
 constexpr char GlyphMap[45] = "\0abcijkfdetszlmnopqrHGFJuvxwKyIDEghABCLMNOPh";
 
 constexpr int TextAlignLeftTop = TextAlignTop;
+// The tallest text, in staff spaces, whatever sizes the song file asks for.
+constexpr int MaxTextStaffSpaces = 32;
 
 }   // namespace
 
@@ -34,9 +37,11 @@ unsigned char TMusicFonts::GlyphChar(int g)
 
 int TMusicFonts::NormalizeSize(int size)
 {
+    // A song file's zoom may be anything.
+    size = std::clamp(size, MinStaffSpace, MaxStaffSpace);
     if (size % 2 != 0)
         ++size;
-    return size < MinStaffSpace ? MinStaffSpace : size;
+    return size;
 }
 
 int TMusicFonts::GlyphYOffset(int g) const
@@ -104,7 +109,8 @@ void TMusicFonts::Build()
             lf.Weight = desc.IsBold() ? FontWeightBold : FontWeightNormal;
             lf.Italic = desc.IsItalic();
             lf.CharSet = desc.CharSet;
-            lf.Height = -QMMulDiv(std::abs(desc.PointSize), 4 * StaffSpace, staffSize);
+            lf.Height = -std::min(QMMulDiv(std::abs(desc.PointSize), 4 * StaffSpace, staffSize),
+                                  MaxTextStaffSpaces * StaffSpace);
         } else {
             lf.SetFaceName("Times New Roman");
             lf.Weight = FontWeightNormal;

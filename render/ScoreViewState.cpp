@@ -1,6 +1,7 @@
 // The score view apart from its window.
 #include "render/ScoreViewState.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,8 +58,9 @@ void TScoreViewState::MakeFontsAndBand()
     SubX = 0;
     PlayItemIndex = -1;
     Lit = nullptr;
+    Bars = TStaffBars{};
     HScrollShown = VScrollShown = true;
-    Margin = 3 * zoom;
+    Margin = 3 * std::clamp(zoom, MinZoom, MaxZoom);
 }
 
 int TScoreViewState::StaffSpace() const { return FontsPtr->GetStaffSpace(); }
@@ -121,6 +123,7 @@ void TScoreViewState::RebuildStaves()
     if (Score->ShownStaves.First() < 0 && Score->StaffCount() > 0)
         Score->ShowGroup(Score->StaffAt(0)->Group);
     Band->FillStaves(Score->ShownStaves, BandHeightLimit);
+    Bars = TStaffBars{};
     PositionAtStart();
     ComputeMargin();
     Relayout();
@@ -351,6 +354,8 @@ void TScoreViewState::Paint(TDeviceContext& dc, int clipLeft, int clipRight)
     if (Lit) {
         for (int li = 0; li < Band->StaffCount(); ++li) {
             TStaffDrawInfo* st = Band->StaffInfo(li);
+            if (IsMuted(st->GetStaffIndex()))
+                continue;
             const TPlayPosition now = Lit->GetPlayPosition(st->GetStaffIndex());
             if (now.ItemIndex >= 0 && st->IsLaidOut(now.ItemIndex))
                 DrawItemHighlight(*st, now.ItemIndex, now.Pass, XOffset, YOffset, 4);
@@ -366,7 +371,8 @@ void TScoreViewState::Paint(TDeviceContext& dc, int clipLeft, int clipRight)
 void TScoreViewState::DrawHighlight(int layoutIndex, int itemIndex, int pass, bool on)
 {
     TStaffDrawInfo* st = Band->StaffInfo(layoutIndex);
-    if (!st || !Host)
+    // A muted staff sounds nothing: nothing of it is lit.
+    if (!st || !Host || IsMuted(st->GetStaffIndex()))
         return;
     // Items under the left margin stay hidden.
     if (Position.GetTime() > 0 && st->IsLaidOut(itemIndex) &&
@@ -754,6 +760,11 @@ void TScoreViewState::SetLoopBars(int first, int last)
     SetRange(Loop, first, last);
     if (Host)
         Host->InvalidateAll();
+}
+
+bool TScoreViewState::IsMuted(int staffIndex) const
+{
+    return staffIndex >= 0 && size_t(staffIndex) < Muted.size() && Muted[size_t(staffIndex)];
 }
 
 void TScoreViewState::SetMutedStaves(std::vector<bool> muted)

@@ -164,6 +164,7 @@ public:
     int LoopFirst() const { return Loop[0]; }
     int LoopLast() const { return Loop[1]; }
     const std::vector<bool>& MutedStaves() const { return Muted; }
+    bool IsMuted(int staffIndex) const;
     std::vector<TViewOverlay> Overlays();
     // The top staff's item under the play position (-1: none) and where it is.
     int PlayItem() const { return PlayItemIndex; }

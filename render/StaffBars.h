@@ -39,7 +39,7 @@ private:
     };
     const TMusicStaff* ForStaff = nullptr;
     int ItemCount = 0;
-    std::vector<int> Bars;   // per item
+    std::vector<int> Bars;     // per item
     std::vector<TBar> Spans;   // per bar, from bar 1
     int BarCount = 0;
 };

@@ -177,8 +177,7 @@ std::unique_ptr<TMusicScore> TSongSession::ImportMidi(const std::string& path, s
 std::unique_ptr<TMusicScore> TSongSession::LoadSongFile(const std::string& path, TScoreLoadInfo& info)
 {
     std::unique_ptr<TMusicScore> score(LoadScore(path.c_str(), info));
-    if (!Options.Batch && (info.Status == NotAScore || info.Status == ReadError) &&
-        ShowsTextModeDamage(path.c_str())) {
+    if (!Options.Batch && (info.Status == NotAScore || info.Status == ReadError) && ShowsTextModeDamage(path.c_str())) {
         const std::string text = "File: " + FileNameOf(path) +
             "\n\nThis binary file appears to have been improperly treated as an ASCII file. "
             "Would you like this program to attempt an automatic recovery of this file?";

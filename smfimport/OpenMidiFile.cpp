@@ -39,16 +39,30 @@ void TitleFromName(const char* name, char* title, int size)
 
 }   // namespace
 
-long long LeastImportItems(const TSMFData& data, const TSMFImportInstructionList& instructions, int32_t& bars)
+long long LeastImportItems(const TSMFData& data, const TSMFImportInstructionList& instructions, int32_t& bars,
+                           int lyricMode, int* staves)
 {
     int32_t end = 0;
+    long long count = (long long)instructions.size();
     for (int t = 0; t < data.TrackCount(); ++t) {
-        const TMidiFileBuf& events = data.Track(t)->Events;
+        TSMFTrackData& track = *data.Track(t);
+        const TMidiFileBuf& events = track.Events;
         if (events.EventCount() > 0)
             end = std::max(end, events.EventAt(events.EventCount() - 1).Time);
+        if (!track.HasLyrics(lyricMode))
+            continue;
+        ++count;
+        int32_t time = 0;
+        char text[TSMFTrackData::LyricSize];
+        track.RewindTexts();
+        while (track.NextLyric(lyricMode, time, text))
+            end = std::max(end, time);
+        track.RewindTexts();
     }
     bars = end / ImportBarTicks + 1;
-    return std::min<long long>(TMusicStaff::StaffItemLimit, bars + 1LL) * (long long)instructions.size();
+    if (staves)
+        *staves = int(count);
+    return std::min<long long>(TMusicStaff::StaffItemLimit, bars + 1LL) * count;
 }
 
 namespace {
@@ -112,12 +126,13 @@ std::unique_ptr<TMusicScore> OpenMidiStream(TQKXStream& source, const char* name
     TSMFImportInstructionList instructions;
     BuildImportInstructions(data, instructions, true, ImportSpanLimit);
     int32_t bars = 0;
-    if (LeastImportItems(data, instructions, bars) > MaxImportItems) {
+    int staves = 0;
+    if (LeastImportItems(data, instructions, bars, lyricMode, &staves) > MaxImportItems) {
         r.Status = MidiTooLarge;
         r.Message =
             TooLargeMessage(name,
                             "would make a score of more than " + std::to_string(MaxImportItems) + " items (" +
-                                std::to_string(instructions.size()) + " staves of " + std::to_string(bars) + " bars)");
+                                std::to_string(staves) + " staves of " + std::to_string(bars) + " bars)");
         return nullptr;
     }
 

@@ -26,8 +26,11 @@ enum TMidiOpenStatus : int {
 constexpr long long MaxImportItems = 1 << 20;
 
 // The fewest items the conversion makes: each staff gets a bar line per 4/4
-// bar of the song's length (bars), up to a staff's limit.
-long long LeastImportItems(const TSMFData& data, const TSMFImportInstructionList& instructions, int32_t& bars);
+// bar of the song's length (bars), up to a staff's limit. The lyrics of
+// lyricMode (TSMFLyricMode) add a staff per track that has them, and the last
+// syllable may end the song after the last event. staves: how many staves.
+long long LeastImportItems(const TSMFData& data, const TSMFImportInstructionList& instructions, int32_t& bars,
+                           int lyricMode = 0, int* staves = nullptr);
 
 struct TMidiOpenResult {
     int Status = MidiOpenFailed;

@@ -36,12 +36,6 @@ TOpenFailure Failure(TOpenFailureKind kind, std::string reason, uint64_t at = 0)
     return TOpenFailure{kind, at, std::move(reason)};
 }
 
-bool StartsWith(const std::vector<unsigned char>& data, const char* text)
-{
-    const size_t n = std::strlen(text);
-    return data.size() >= n && std::memcmp(data.data(), text, n) == 0;
-}
-
 bool ReadAll(const std::string& path, std::vector<unsigned char>& data, size_t limit)
 {
     FILE* f = std::fopen(path.c_str(), "rb");
@@ -63,8 +57,8 @@ bool IsSongHeader(const std::vector<unsigned char>& data)
             continue;
         bool same = true;
         for (size_t i = 0; i < n && same; ++i)
-            same = line == lines[0] ? data[i] == (unsigned char)line[i]
-                                    : std::tolower(data[i]) == (unsigned char)line[i];
+            same =
+                line == lines[0] ? data[i] == (unsigned char)line[i] : std::tolower(data[i]) == (unsigned char)line[i];
         if (same)
             return true;
     }
@@ -127,7 +121,7 @@ uint64_t StopOfLoad(std::vector<unsigned char>& plain)
 
 TOpenFailure CheckFileReadable(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == EACCES)
             return Failure(TOpenFailureKind::NoPermission,
@@ -183,7 +177,8 @@ std::string DescribeContent(const unsigned char* data, size_t size)
         return "an Ogg sound file";
     if (starts("fLaC"))
         return "a FLAC sound file";
-    if (starts("\x7F" "ELF"))
+    if (starts("\x7F"
+               "ELF"))
         return "a program";
     const size_t n = std::min<size_t>(size, 4096);
     size_t text = 0;
@@ -213,8 +208,7 @@ TOpenFailure DescribeSongFailure(const std::string& path, const TScoreLoadInfo& 
     if (readable.Kind != TOpenFailureKind::None)
         return readable;
     switch (info.Status) {
-    case New:
-        return Failure(TOpenFailureKind::Empty, "The file holds a single byte: there is no song in it.");
+    case New: return Failure(TOpenFailureKind::Empty, "The file holds a single byte: there is no song in it.");
     case Newer: {
         char text[256];
         std::snprintf(text, sizeof text,
@@ -257,15 +251,16 @@ TOpenFailure DescribeSongFailure(const std::string& path, const TScoreLoadInfo& 
     const uint64_t stop = StopOfLoad(plain);
     const char* inside = compressed ? " of the decompressed song data" : "";
     if (stop >= plain.size()) {
-        const std::string where = compressed ? "The song data inside the compressed file ends early, after %llu bytes."
-                                             : "The file is cut short: it ends at byte %llu, in the middle of the song.";
+        const std::string where = compressed
+            ? "The song data inside the compressed file ends early, after %llu bytes."
+            : "The file is cut short: it ends at byte %llu, in the middle of the song.";
         return Failure(TOpenFailureKind::Truncated,
                        Format(where.c_str(), plain.size()) + " Copy the file again from where it came from.",
                        plain.size());
     }
     if (info.Status == NotAScore)
-        return Failure(TOpenFailureKind::DamagedData,
-                       Format("The song file's header is damaged near byte %llu.", stop), stop);
+        return Failure(TOpenFailureKind::DamagedData, Format("The song file's header is damaged near byte %llu.", stop),
+                       stop);
     return Failure(TOpenFailureKind::DamagedData,
                    std::string("The song data is damaged: it cannot be read from byte ") + std::to_string(stop) +
                        inside + " on.",
@@ -285,7 +280,7 @@ TOpenFailure DescribeMidiFailure(const std::string& path)
     if (!midi)
         return Failure(TOpenFailureKind::NotASongFile,
                        "This is not a MIDI file: it looks like " + DescribeContent(head.data(), head.size()) + ".");
-    struct stat st {};
+    struct stat st { };
     ::stat(path.c_str(), &st);
     return Failure(TOpenFailureKind::Truncated,
                    "The MIDI data is damaged or cut short (the file has " + std::to_string(st.st_size) +

@@ -97,7 +97,9 @@ TStaticScoreView::TStaticScoreView(QWidget* parent, int id, const QString& title
     View->SetHost(this);
     View->Resize(size.width(), size.height());
     View->RebuildStaves();
-    UpdateAccessibleText();
+    // Nobody is told yet: the window is being made.
+    LastAccessibleText = AccessibleText();
+    setAccessibleDescription(LastAccessibleText);
 }
 
 TStaticScoreView::~TStaticScoreView()
@@ -455,7 +457,11 @@ void TStaticScoreView::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    UserScrolled();
+    // Up, down and Ctrl+Home/End move the band up and down only.
+    const bool sideways =
+        key == ViewKeyLeft || key == ViewKeyRight || ((key == ViewKeyHome || key == ViewKeyEnd) && !ctrl);
+    if (sideways)
+        UserScrolled();
     UpdateAccessibleText();
     event->accept();
 }
@@ -569,9 +575,10 @@ void TStaticScoreView::WheelScroll(QPoint pixels, bool shift)
         return;
     if (dy != 0)
         View->ScrollBy(dy);
-    if (dx != 0)
+    if (dx != 0) {
         View->ScrollPixels(dx);
-    UserScrolled();
+        UserScrolled();
+    }
     UpdateAccessibleText();
 }
 
@@ -590,17 +597,16 @@ void TStaticScoreView::ZoomAt(int size, QPointF at)
 {
     const int before = Zoom();
     View->ZoomAround(size, static_cast<int>(at.x()), static_cast<int>(at.y()));
-    if (Zoom() != before) {
-        UserScrolled();
+    if (Zoom() != before)
         emit ZoomChangedByUser(Zoom());
-    }
 }
 
 bool TStaticScoreView::event(QEvent* e)
 {
-    // Esc clears a selection before it reaches the window's shortcuts.
+    // Esc clears a selection before it reaches the window's shortcuts (while
+    // nothing plays: then Esc stops first).
     if (e->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
-        static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier && View->SelectedFirst() > 0) {
+        static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier && View->SelectedFirst() > 0 && !PlaybackActive) {
         e->accept();
         return true;
     }
@@ -689,7 +695,8 @@ QString TStaticScoreView::AccessibleText() const
     QString text;
     if (score) {
         const QString title = AnsiToQString(std::string_view(score->Title, strnlen(score->Title, sizeof score->Title)));
-        text = title.trimmed().isEmpty() ? QStringLiteral("Untitled song") : title.trimmed();
+        text = title.trimmed().isEmpty() ? QStringLiteral("The score of the song")
+                                         : QStringLiteral("The score of %1").arg(title.trimmed());
     } else {
         text = QStringLiteral("No song");
     }
@@ -717,8 +724,8 @@ QString TStaticScoreView::AccessibleText() const
     }
     if (View->SelectedFirst() > 0) {
         text += View->SelectedLast() > View->SelectedFirst()
-                    ? QStringLiteral(", bars %1 to %2 selected").arg(View->SelectedFirst()).arg(View->SelectedLast())
-                    : QStringLiteral(", bar %1 selected").arg(View->SelectedFirst());
+            ? QStringLiteral(", bars %1 to %2 selected").arg(View->SelectedFirst()).arg(View->SelectedLast())
+            : QStringLiteral(", bar %1 selected").arg(View->SelectedFirst());
     }
     return text;
 }
@@ -730,10 +737,9 @@ void TStaticScoreView::UpdateAccessibleText()
         return;
     LastAccessibleText = text;
     setAccessibleDescription(text);
-    if (QAccessible::isActive()) {
-        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&changed);
-    }
+    // Told only while assistive technology listens.
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TStaticScoreView::focusInEvent(QFocusEvent* event)
@@ -768,11 +774,12 @@ void TStaticScoreView::OnScrollAction(bool horizontal, int action)
         code = ScrollThumbPosition;
     }
     const int thumb = bar->sliderPosition();
-    if (horizontal)
+    if (horizontal) {
         View->HScroll(code, thumb);
-    else
+        UserScrolled();
+    } else {
         View->VScroll(code, thumb);
-    UserScrolled();
+    }
     UpdateAccessibleText();
     // The view sets the bar; keep the slider where the view put it.
     if (!bar->isSliderDown())

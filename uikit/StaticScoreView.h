@@ -127,7 +127,8 @@ private:
     void WheelZoom(int eighths, QPointF at);
     void ZoomAt(int size, QPointF at);
     void Gesture(QNativeGestureEvent* gesture);
-    // A scroll by the user: playback is no longer followed.
+    // A scroll sideways by the user: playback is no longer followed (a
+    // scroll up or down and a zoom keep following).
     void UserScrolled();
     void SetHover(int bar, int staff);
     void UpdateAccessibleText();

@@ -65,8 +65,9 @@ void Walk(QAccessibleInterface* node, const QString& where, QStringList& unnamed
         unnamed << QStringLiteral("%1: role %2 %3 '%4'")
                        .arg(where)
                        .arg(int(role))
-                       .arg(object ? QString::fromLatin1(object->metaObject()->className()) + u' ' + object->objectName()
-                                   : QStringLiteral("(item)"))
+                       .arg(object
+                                ? QString::fromLatin1(object->metaObject()->className()) + u' ' + object->objectName()
+                                : QStringLiteral("(item)"))
                        .arg(node->text(QAccessible::Description));
     }
     // Table and tree cells are data, not controls: the table's name covers them.
@@ -140,7 +141,8 @@ TEST_F(AccessibilityTest, ScoreViewAndToolbarButtonsAreDescribed)
     QAccessibleInterface* view = QAccessible::queryAccessibleInterface(App->Client()->View());
     ASSERT_NE(view, nullptr);
     EXPECT_FALSE(view->text(QAccessible::Name).isEmpty());
-    EXPECT_TRUE(view->text(QAccessible::Description).contains(QStringLiteral("Ode"))) << view->text(QAccessible::Description).toStdString();
+    EXPECT_TRUE(view->text(QAccessible::Description).contains(QStringLiteral("Ode")))
+        << view->text(QAccessible::Description).toStdString();
     for (QAction* action : App->Frame()->Toolbar()->actions()) {
         if (action->isSeparator())
             continue;

@@ -36,10 +36,10 @@ TEST(AtSpiTreeTest, EveryInteractiveElementHasAName)
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(xvfbRun, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"),
-                            session, QStringLiteral("--"), python,
-                            QStringLiteral(QM_SOURCE_DIR "/tests/app/atspi_walk.py"), player,
-                            QStringLiteral(QM_SOURCE_DIR "/examples/ode-to-joy.qms")});
+    process.start(xvfbRun,
+                  {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1024x768x24"), session,
+                   QStringLiteral("--"), python, QStringLiteral(QM_SOURCE_DIR "/tests/app/atspi_walk.py"), player,
+                   QStringLiteral(QM_SOURCE_DIR "/examples/ode-to-joy.qms")});
     ASSERT_TRUE(process.waitForFinished(120000)) << "the walk did not end";
     const QByteArray out = process.readAll();
     if (out.contains("could not connect to display") || out.contains("Could not load the Qt platform plugin"))

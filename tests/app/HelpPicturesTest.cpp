@@ -18,6 +18,7 @@
 #include "app/dialogs/OptionsDialog.h"
 #include "app/dialogs/PlayerSound.h"
 #include "app/dialogs/SessionSoundSource.h"
+#include "uikit/StaticScoreView.h"
 
 namespace {
 
@@ -58,6 +59,11 @@ TEST_F(HelpPicturesTest, MainWindowErrorBoxAndOptions)
     const QString window = Picture("main-window.png");
     ASSERT_TRUE(frame->grab().save(window));
     ExpectDrawn(window, QSize(600, 400));
+    // File > Export > PNG Picture: the whole band.
+    const QString band = Picture("exported-band.png");
+    ASSERT_TRUE(frame->ExportTo(TExportKind::Png, band));
+    // Wider than the window shows it: the band runs to the song's last bar.
+    ExpectDrawn(band, QSize(App->Client()->View()->width() + 1, 150));
 
     // A song file that lost its end on the way.
     const QString song = TempFile(QStringLiteral("greensleeves.qms"));

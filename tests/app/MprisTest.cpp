@@ -29,9 +29,11 @@ public:
             *why = QStringLiteral("dbus-daemon is not installed");
             return false;
         }
-        Daemon.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        Daemon.start(daemon,
+                     {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         if (!Daemon.waitForStarted(10000) || !Daemon.waitForReadyRead(10000)) {
-            *why = QStringLiteral("dbus-daemon did not start: ") + QString::fromLocal8Bit(Daemon.readAllStandardError());
+            *why =
+                QStringLiteral("dbus-daemon did not start: ") + QString::fromLocal8Bit(Daemon.readAllStandardError());
             return false;
         }
         Address = QString::fromLatin1(Daemon.readLine()).trimmed();
@@ -54,9 +56,9 @@ class MprisTest : public AppTest {
 protected:
     QVariant Property(const char* name)
     {
-        QDBusMessage get = QDBusMessage::createMethodCall(Service, QStringLiteral("/org/mpris/MediaPlayer2"),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
+        QDBusMessage get =
+            QDBusMessage::createMethodCall(Service, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                           QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         get << QStringLiteral("org.mpris.MediaPlayer2.Player") << QString::fromLatin1(name);
         const QDBusMessage reply = Client().call(get, QDBus::BlockWithGui, 10000);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -83,7 +85,8 @@ TEST_F(MprisTest, MediaKeysPlayPauseAndStop)
         GTEST_SKIP() << "no private D-Bus session bus: " << why.toStdString();
     StartApp();
     TMprisService mpris(App.get());
-    ASSERT_TRUE(mpris.Register(QDBusConnection::connectToBus(bus.Address, QStringLiteral("qmplayer-test-service")), &why))
+    ASSERT_TRUE(
+        mpris.Register(QDBusConnection::connectToBus(bus.Address, QStringLiteral("qmplayer-test-service")), &why))
         << why.toStdString();
     ASSERT_TRUE(QDBusConnection::connectToBus(bus.Address, QStringLiteral("qmplayer-test-client")).isConnected());
     Service = mpris.RegisteredName();

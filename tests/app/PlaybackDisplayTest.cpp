@@ -85,24 +85,31 @@ protected:
         Session().Player().SeekTo(tick);
         View().UpdatePlayHighlight(Session().Player());
     }
-    // The first note-on the schedule sent.
-    uint32_t FirstNoteOn()
+    // The note-ons the schedule sent, in order (status and key).
+    std::vector<uint32_t> NoteOnsSent()
     {
+        std::vector<uint32_t> out;
         for (const TQMMidiCaptureRecord& r : Session().CapturedMessages())
             if (r.IdealNs >= 0 && IsNoteOn(r.Message))
-                return r.Message & 0xFFFF;
-        return 0;
+                out.push_back(r.Message & 0xFFFF);
+        return out;
     }
-    // The first note-on of the play buffer at or after a tick.
-    uint32_t FirstNoteOnFrom(int32_t tick)
+    uint32_t FirstNoteOn()
     {
+        const std::vector<uint32_t> sent = NoteOnsSent();
+        return sent.empty() ? 0 : sent[0];
+    }
+    // The note-ons of the play buffer from a tick on, in order.
+    std::vector<uint32_t> NoteOnsFrom(int32_t tick, size_t count)
+    {
+        std::vector<uint32_t> out;
         const TMidiFileBuf& events = Session().Events();
-        for (int32_t i = 0; i < events.EventCount(); ++i) {
+        for (int32_t i = 0; i < events.EventCount() && out.size() < count; ++i) {
             const TMidiSongEvent& e = events.EventAt(i);
             if (e.Time >= tick && e.IsMessage() && e.GetMessageKind() == MsgNoteOn && e.Data2 > 0)
-                return uint32_t(0x90 | e.GetChannel()) | uint32_t(e.Data1) << 8;
+                out.push_back(uint32_t(0x90 | e.GetChannel()) | uint32_t(e.Data1) << 8);
         }
-        return 0;
+        return out;
     }
 };
 
@@ -162,9 +169,11 @@ TEST_F(PlaybackDisplayTest, PlayStartsAtTheBarClicked)
     const int32_t tick = Session().BarTick(3);
     EXPECT_EQ(Session().StartTick(), tick);
     EXPECT_EQ(App->Client()->BarBeatText(), QStringLiteral("Bar 3, beat 1"));
-    ASSERT_TRUE(RunUntil([this] { return FirstNoteOn() != 0; }));
-    EXPECT_EQ(FirstNoteOn(), FirstNoteOnFrom(tick));
-    EXPECT_NE(FirstNoteOn(), FirstNoteOnFrom(0)) << "the song's own first note: choose another bar";
+    // The notes sent are the song's from the bar on, in order.
+    ASSERT_TRUE(RunUntil([this] { return NoteOnsSent().size() >= 6; }));
+    const std::vector<uint32_t> sent = NoteOnsSent();
+    EXPECT_EQ(std::vector<uint32_t>(sent.begin(), sent.begin() + 6), NoteOnsFrom(tick, 6));
+    EXPECT_NE(NoteOnsFrom(tick, 6), NoteOnsFrom(0, 6)) << "the song's own start: choose another bar";
     App->Client()->CmStop();
 
     // Without a selection, from the start.
@@ -209,8 +218,7 @@ TEST_F(PlaybackDisplayTest, ScrollingAwayStopsFollowingUntilAskedBack)
 {
     Open();
     std::vector<bool> said;
-    QObject::connect(App->Client(), &TQMPlayerClient::FollowPlaybackChanged,
-                     [&said](bool on) { said.push_back(on); });
+    QObject::connect(App->Client(), &TQMPlayerClient::FollowPlaybackChanged, [&said](bool on) { said.push_back(on); });
     App->Client()->CmPlay();
     EXPECT_TRUE(App->Client()->FollowsPlayback());
     QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
@@ -243,6 +251,14 @@ TEST_F(PlaybackDisplayTest, StatusBarShowsBarBeatAndTheSongTime)
     const uint32_t ms = App->Client()->MsAtTick(Session().BarTick(3));
     EXPECT_GT(ms, 1000u);
     EXPECT_TRUE(App->Frame()->TimeText().startsWith(TQMPlayerFrame::FormatTime(ms)))
+        << App->Frame()->TimeText().toStdString();
+    // A resume from elsewhere (the desktop's media keys) goes on from the paused time.
+    App->Client()->CmPauseResume();
+    ASSERT_TRUE(App->Client()->IsPaused());
+    ASSERT_TRUE(Session().Resume());
+    const uint32_t resumed = App->Client()->MsAtTick(Session().StartTick());
+    EXPECT_GE(resumed, ms);
+    EXPECT_TRUE(App->Frame()->TimeText().startsWith(TQMPlayerFrame::FormatTime(resumed)))
         << App->Frame()->TimeText().toStdString();
     App->Client()->CmStop();
     EXPECT_TRUE(field->text().isEmpty());
@@ -281,6 +297,11 @@ TEST_F(PlaybackDisplayTest, EscClearsTheSelectionBeforeItStops)
     EXPECT_FALSE(overridden());   // Esc is the window's Stop
     View().SelectBars(2, 2);
     EXPECT_TRUE(overridden());   // Esc is the view's first
+    App->Client()->CmPlay();
+    EXPECT_FALSE(overridden());   // while playing, Esc stops first
+    App->Client()->CmStop();
+    EXPECT_EQ(View().SelectedBars(), std::make_pair(2, 2));
+    EXPECT_TRUE(overridden());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(&View(), &escape);
     EXPECT_EQ(View().SelectedBars(), std::make_pair(0, 0));

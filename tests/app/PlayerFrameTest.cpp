@@ -58,20 +58,10 @@ TEST_F(PlayerFrameTest, MenusAndAccelerators)
     const struct {
         int Id;
         const char* Text;
-    } items[] = {{102, "&Open..."},
-                 {103, "&Info..."},
-                 {105, "&History..."},
-                 {104, "E&xit"},
-                 {121, "Zoom &In"},
-                 {122, "Zoom &Out"},
-                 {32040, "&Status Bar"},
-                 {20304, "&Toolbars..."},
-                 {131, "&Play"},
-                 {132, "&Stop"},
-                 {133, "Sound &Settings"},
-                 {134, "&Options..."},
-                 {141, "&Help..."},
-                 {142, "&About..."}};
+    } items[] = {{102, "&Open..."}, {103, "&Info..."},  {105, "&History..."},     {104, "E&xit"},
+                 {121, "Zoom &In"}, {122, "Zoom &Out"}, {32040, "&Status Bar"},   {20304, "&Toolbars..."},
+                 {131, "&Play"},    {132, "&Stop"},     {133, "Sound &Settings"}, {134, "&Options..."},
+                 {141, "&Help..."}, {142, "&About..."}};
     for (const auto& item : items) {
         QAction* a = frame->Action(item.Id);
         ASSERT_NE(a, nullptr) << item.Id;

@@ -51,6 +51,11 @@ TEST_F(WindowHabitsTest, EveryOpenFailureSaysWhy)
     ASSERT_TRUE(full.open(QIODevice::ReadOnly));
     const QByteArray bytes = full.readAll();
     const int cut = int(bytes.size()) - 7;
+    QFile packedFile(Example("ode-to-joy.qms"));   // compressed
+    ASSERT_TRUE(packedFile.open(QIODevice::ReadOnly));
+    const QByteArray packed = packedFile.readAll();
+    ASSERT_TRUE(packed.startsWith("[QMZ]"));
+    const int packedCut = int(packed.size()) / 2;
     const struct {
         const char* Name;
         QByteArray Bytes;
@@ -62,14 +67,18 @@ TEST_F(WindowHabitsTest, EveryOpenFailureSaysWhy)
         {"empty.qms", {}, true, "", QStringLiteral("The file is empty (0 bytes).")},
         {"letter.qms", "Dear friend,\nhere is the song.\n", true, "", QStringLiteral("it looks like plain text")},
         {"cut.qms", bytes.left(cut), true, "", QStringLiteral("The file is cut short: it ends at byte %1").arg(cut)},
+        // Not offered the text-mode repair, which cannot help it.
+        {"cutpacked.qms", packed.left(packedCut), true, "",
+         QStringLiteral("it ends at byte %1, in the middle of its compressed song data").arg(packedCut)},
         {"missing.mid", {}, false, "This file failed to open.", QStringLiteral("The file does not exist.")},
         {"letter.mid", "not music\n", true, "This file holds no MIDI data",
          QStringLiteral("This is not a MIDI file: it looks like plain text.")},
     };
     for (const auto& c : cases) {
         const QString path = TempFile(QString::fromLatin1(c.Name));
-        if (c.Create)
+        if (c.Create) {
             ASSERT_TRUE(WriteBytes(path, c.Bytes));
+        }
         Messages.Messages.clear();
         EXPECT_FALSE(App->Client()->OpenSong(path)) << c.Name;
         ASSERT_EQ(Messages.Messages.size(), 1u) << c.Name;
@@ -135,7 +144,8 @@ TEST_F(WindowHabitsTest, AFailedExportSaysWhyAndLeavesNoFile)
     EXPECT_FALSE(App->Frame()->ExportTo(TExportKind::Midi, nowhere));
     ASSERT_EQ(Messages.Messages.size(), 1u);
     EXPECT_EQ(Messages.Messages[0].Caption, QStringLiteral("Export MIDI"));
-    EXPECT_TRUE(Messages.Messages[0].Text.contains(QStringLiteral("does not exist"))) << Messages.Messages[0].Text.toStdString();
+    EXPECT_TRUE(Messages.Messages[0].Text.contains(QStringLiteral("does not exist")))
+        << Messages.Messages[0].Text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 
     // A write that fails half way: the old file stays, no partial file is left.
@@ -251,6 +261,15 @@ TEST_F(WindowHabitsTest, GeometryZoomAndFolderAreRemembered)
     // Another song keeps its own zoom.
     ASSERT_TRUE(App->Client()->OpenSong(Example("ode-to-joy.qms")));
     EXPECT_NE(App->Client()->View()->Zoom(), zoom + 4);
+
+    // The folder of the last open or export, while it is there.
+    const QString folder = TempFile(QStringLiteral("songs"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    App->Frame()->RememberFolder(folder + QStringLiteral("/a.qms"));
+    StartApp();
+    EXPECT_EQ(App->Frame()->StartFolder(), folder);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_NE(App->Frame()->StartFolder(), folder);
 }
 
 TEST_F(WindowHabitsTest, FileMenuListsTheRecentFilesAndMarksMissingOnes)

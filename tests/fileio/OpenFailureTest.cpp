@@ -131,7 +131,8 @@ TEST_F(OpenFailureTest, MidiFilesSayWhatTheyLookLike)
         TOpenFailureKind Kind;
         const char* Reason;
     } cases[] = {
-        {"notes.mid", Text("just some notes\n"), TOpenFailureKind::NotASongFile, "not a MIDI file: it looks like plain text"},
+        {"notes.mid", Text("just some notes\n"), TOpenFailureKind::NotASongFile,
+         "not a MIDI file: it looks like plain text"},
         {"song.mid", Song(true), TOpenFailureKind::NotASongFile, "a song file of the notation editor"},
         {"broken.mid", Text("MThd\0\0\0\6\0\1"), TOpenFailureKind::Truncated, "damaged or cut short"},
         {"empty.mid", {}, TOpenFailureKind::Empty, "empty"},

@@ -88,4 +88,44 @@ TEST(MidiLimitsTest, TinyFileThatWouldMakeAHugeScoreIsRefused)
         << result.Message;
 }
 
+TEST(MidiLimitsTest, LateLyricsLengthenTheSongAndAddTheirStaves)
+{
+    // 128 staves of one bar, then a track whose only syllable comes in bar 20001.
+    TSmfWriter smf;
+    for (int t = 0; t < 8; ++t) {
+        TSmfTrackWriter& track = smf.AddTrack();
+        for (int c = 0; c < 16; ++c)
+            track.NoteOn(0, c, 60);
+        for (int c = 0; c < 16; ++c)
+            track.NoteOff(c == 0 ? 48 : 0, c, 60);
+        track.EndOfTrack();
+    }
+    smf.AddTrack().Text(768 * 20000, 5, "la").EndOfTrack();
+    std::vector<uint8_t> bytes = smf.Build();
+    ASSERT_LT(bytes.size(), 4096u);
+
+    TQKXFlatRamStream in(bytes.data(), uint32_t(bytes.size()), uint32_t(bytes.size()));
+    std::unique_ptr<TSMFData> data = ReadMidiData(in);
+    TSMFImportInstructionList instructions;
+    BuildImportInstructions(*data, instructions, true, ImportSpanLimit);
+    ASSERT_EQ(instructions.size(), 128u);
+    int32_t bars = 0;
+    int staves = 0;
+    EXPECT_EQ(LeastImportItems(*data, instructions, bars, LyricsNone, &staves), 128LL * 2);
+    EXPECT_EQ(staves, 128);
+    EXPECT_EQ(LeastImportItems(*data, instructions, bars, LyricsFromLyricEvents, &staves),
+              129LL * TMusicStaff::StaffItemLimit);
+    EXPECT_EQ(bars, 20001);
+    EXPECT_EQ(staves, 129);
+
+    TQKXFlatRamStream again(bytes.data(), uint32_t(bytes.size()), uint32_t(bytes.size()));
+    TMidiFileBuf play(16);
+    play.Allocate(16);
+    TMidiOpenResult result;
+    EXPECT_EQ(OpenMidiStream(again, "late.mid", play, nullptr, &result), nullptr);
+    EXPECT_EQ(result.Status, MidiTooLarge);
+    EXPECT_NE(result.Message.find("more than 1048576 items (129 staves of 20001 bars)"), std::string::npos)
+        << result.Message;
+}
+
 }   // namespace

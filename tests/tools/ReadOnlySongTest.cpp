@@ -7,6 +7,7 @@
 #include "fileio/TempFiles.h"
 #include "model/MusicScore.h"
 #include "support/CommandRun.h"
+#include "support/SmfWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,41 @@ TEST(ReadOnlySongTest, EveryCommandOpensTheFileForReadingOnly)
     EXPECT_EQ(writes, 0);
     EXPECT_EQ(changes, 0);
     EXPECT_EQ(Entries(temp), std::vector<std::string>{});
+}
+
+TEST(ReadOnlySongTest, NamesAndTextsReachNoShellAndNoFormat)
+{
+    // Names a shell would run commands from and a format would read arguments
+    // for; a MIDI file whose texts are formats.
+    TTempDir dir;
+    const std::string song = dir.File("a $(touch ran1) `touch ran2`; touch ran3 %n%s%x.qms");
+    const std::string midi = dir.File("b $(touch ran4); %n%s%n.mid");
+    Copy(std::string(QM_SOURCE_DIR) + "/examples/ode-to-joy.qms", song);
+    TSmfWriter smf;
+    smf.AddTrack()
+        .Text(0, 3, "%n%s%n%s")
+        .Text(0, 1, "%x%x%n")
+        .Text(0, 5, "%s%s%s")
+        .NoteOn(0, 0, 60)
+        .NoteOff(192, 0, 60)
+        .Text(0, 5, "%n%n")
+        .EndOfTrack();
+    WriteBytes(midi, smf.Build());
+
+    const std::string cd = "cd '" + dir.Dir() + "' && " + QM_CLI_PATH + " ";
+    for (const std::string& file : {song, midi})
+        for (const std::string& command : {"info", "dump", "events", "export-midi", "export-musicxml"}) {
+            SCOPED_TRACE(command + " on " + file);
+            std::string line = cd + command + " '" + file + "'";
+            if (command.rfind("export", 0) == 0)
+                line += " '" + file + ".out'";
+            const TCommandRun run = RunCommand(line);
+            EXPECT_EQ(run.Exit, 0);
+            if (command == "info")
+                EXPECT_NE(run.Out.find(file), std::string::npos) << run.Out;
+        }
+    for (const char* name : {"ran1", "ran2", "ran3", "ran4"})
+        EXPECT_FALSE(std::ifstream(dir.File(name)).good()) << name;
 }
 
 }   // namespace

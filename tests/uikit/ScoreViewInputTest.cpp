@@ -105,8 +105,7 @@ protected:
     void Open(int staves, int bars, int width = 600, int height = 300)
     {
         Score = MakeScore(staves, bars);
-        View = std::make_unique<TStaticScoreView>(nullptr, 200, "Standard", 0, 0, width, height, Score.get(),
-                                                  &Colors);
+        View = std::make_unique<TStaticScoreView>(nullptr, 200, "Standard", 0, 0, width, height, Score.get(), &Colors);
         View->SetShowNames(true);
         View->SetScore(Score.get());
         View->show();
@@ -357,7 +356,18 @@ TEST_F(ScoreViewInputTest, LitNotesStayLitWhenTheBandIsPaintedAgain)
     const int lit = CountColour(View->Contents(), all, qRgb(255, 0, 0));
     ASSERT_GT(lit, 10);
     View->resize(640, 300);   // the band painted afresh
-    EXPECT_EQ(CountColour(View->Contents(), QRect(QPoint(0, 0), View->Contents().size()), qRgb(255, 0, 0)), lit);
+    const QRect all2(QPoint(0, 0), View->Contents().size());
+    EXPECT_EQ(CountColour(View->Contents(), all2, qRgb(255, 0, 0)), lit);
+    // A muted staff is not lit: half the red goes.
+    View->SetMutedStaves({true, false});
+    EXPECT_EQ(CountColour(View->Contents(), all2, qRgb(255, 0, 0)) * 2, lit);
+    player.SeekTo(2 * 192);
+    View->UpdatePlayHighlight(player);
+    const TViewRect muted = State().StaffRect(0);
+    EXPECT_EQ(CountColour(View->Contents(), QRect(muted.Left, muted.Top, muted.Right, muted.Bottom - muted.Top),
+                          qRgb(255, 0, 0)),
+              0);
+    EXPECT_EQ(CountDark(View->Contents(), QRect(muted.Left, muted.Top, muted.Right, muted.Bottom - muted.Top)), 0);
     View->ClearPlayHighlight();
     EXPECT_EQ(CountColour(View->Contents(), QRect(QPoint(0, 0), View->Contents().size()), qRgb(255, 0, 0)), 0);
 }
@@ -447,6 +457,14 @@ TEST_F(ScoreViewInputTest, ScrollingAwayStopsFollowingAndShowsAMarker)
     View->SetPlaybackActive(true);
     player.SeekTo(0);
     View->UpdatePlayHighlight(player);
+    // Up and down, and a zoom, keep following.
+    View->resize(600, 120);
+    Wheel({0, -120}, {}, Qt::NoModifier, {300, 50});
+    Key(Qt::Key_Down);
+    Wheel({0, 120}, {}, Qt::ControlModifier, {300, 50});
+    View->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_TRUE(View->FollowsPlayback());
+    EXPECT_TRUE(Said.Follow.empty());
     Key(Qt::Key_End);
     EXPECT_FALSE(View->FollowsPlayback());
     ASSERT_EQ(Said.Follow.size(), 1u);
@@ -474,22 +492,25 @@ TEST_F(ScoreViewInputTest, AccessibleTextSaysSongBarAndStaff)
 {
     Open(3, 24);
     EXPECT_EQ(View->accessibleName(), QStringLiteral("Score"));
-    EXPECT_EQ(View->accessibleDescription().toStdString(), std::string("Practice Song, bar 1 of 24, staff 1 (Voice 1)"));
+    EXPECT_EQ(View->accessibleDescription().toStdString(),
+              std::string("The score of Practice Song, bar 1 of 24, staff 1 (Voice 1)"));
     Mouse(QEvent::MouseMove, NoteAt(3, 2, 1));
-    EXPECT_EQ(View->accessibleDescription().toStdString(), std::string("Practice Song, bar 3 of 24, staff 2 (Voice 2)"));
+    EXPECT_EQ(View->accessibleDescription().toStdString(),
+              std::string("The score of Practice Song, bar 3 of 24, staff 2 (Voice 2)"));
     Click(NoteAt(4, 1, 2));
     Mouse(QEvent::MouseMove, NoteAt(4, 1, 2));
     EXPECT_EQ(View->accessibleDescription().toStdString(),
-              std::string("Practice Song, bar 4 of 24, staff 3 (Voice 3), bar 4 selected"));
+              std::string("The score of Practice Song, bar 4 of 24, staff 3 (Voice 3), bar 4 selected"));
     // With the pointer gone, the caret's bar: the selection.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(View.get(), &leave);
     EXPECT_EQ(View->accessibleDescription().toStdString(),
-              std::string("Practice Song, bar 4 of 24, staff 3 (Voice 3), bar 4 selected"));
+              std::string("The score of Practice Song, bar 4 of 24, staff 3 (Voice 3), bar 4 selected"));
     Key(Qt::Key_Escape);
     Key(Qt::Key_Right);
     Key(Qt::Key_Right);
-    EXPECT_EQ(View->accessibleDescription().toStdString(), std::string("Practice Song, bar 3 of 24, staff 3 (Voice 3)"));
+    EXPECT_EQ(View->accessibleDescription().toStdString(),
+              std::string("The score of Practice Song, bar 3 of 24, staff 3 (Voice 3)"));
 }
 
 }   // namespace
