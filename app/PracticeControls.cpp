@@ -203,7 +203,7 @@ bool TPracticeControls::Apply(const TPracticeSettings& settings)
         }
     if (!ok)
         QMessageBox::warning(Frame, QStringLiteral("Practice"), QString::fromStdString(error));
-    if (auto* frame = qobject_cast<TQMPlayerFrame*>(Frame); frame && ok && !Session.IsPlaying())
+    if (auto* frame = qobject_cast<TQMPlayerFrame*>(Frame); frame && ok)
         frame->ResetTimeDisplay(Session.PlayedTotalMs());
     Refresh();
     return ok;
