@@ -160,9 +160,9 @@ TEST_F(CliPracticeTest, DumpShowsTheNewKeyAndTheRespelledNotes)
     constexpr int A = 1 << 0, B = 1 << 1, D = 1 << 3, E = 1 << 4, G = 1 << 6;
     struct Case {
         int Semitones;
-        int MelodyFlats;   // from G major
-        int BassFlats;     // from C major
-        int Letters;       // letters every note moves up
+        int MelodyFlats;                                     // from G major
+        int BassFlats;                                       // from C major
+        int Letters;                                         // letters every note moves up
     } cases[] = {{1, B | E | A | D, B | E | A | D | G, 1},   // A flat, D flat
                  {3, B | E, B | E | A, 2}};                  // B flat, E flat
     for (const Case& c : cases) {
@@ -360,11 +360,20 @@ TEST_F(CliPracticeTest, LiveMetronomeOnTheCaptureOutput)
 TEST_F(CliPracticeTest, ValuesOutOfRangeAreUsageErrors)
 {
     const char* const cases[] = {
-        "--tempo-percent 24", "--tempo-percent 201", "--tempo-percent x", "--transpose 13",
-        "--transpose -13",    "--mute 3",            "--solo 0,7",        "--mute a",
-        "--loop 4-3",         "--loop 0-2",          "--loop 3-9 --repeat-count 2",
+        "--tempo-percent 24",
+        "--tempo-percent 201",
+        "--tempo-percent x",
+        "--transpose 13",
+        "--transpose -13",
+        "--mute 3",
+        "--solo 0,7",
+        "--mute a",
+        "--loop 4-3",
+        "--loop 0-2",
+        "--loop 3-9 --repeat-count 2",
         "--loop 3-4",   // events cannot loop until stopped
-        "--repeat-count 2",   "--loop 3-4 --repeat-count 0",
+        "--repeat-count 2",
+        "--loop 3-4 --repeat-count 0",
     };
     for (const char* c : cases) {
         EXPECT_EQ(RunCli("events " + Song + " " + c).Exit, 64) << c;
