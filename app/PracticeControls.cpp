@@ -58,8 +58,7 @@ TPracticeControls::TPracticeControls(QMainWindow* frame, TSongSession& session, 
             [this] { CmTranspose(1); });
     connect(transpose->addAction(QStringLiteral("&Down a Semitone")), &QAction::triggered, this,
             [this] { CmTranspose(-1); });
-    connect(transpose->addAction(QStringLiteral("&As Written")), &QAction::triggered, this,
-            [this] { CmTranspose(0); });
+    connect(transpose->addAction(QStringLiteral("&As Written")), &QAction::triggered, this, [this] { CmTranspose(0); });
 
     PracticeMenu->addSeparator();
     Metronome = PracticeMenu->addAction(QStringLiteral("&Metronome"));
@@ -74,8 +73,7 @@ TPracticeControls::TPracticeControls(QMainWindow* frame, TSongSession& session, 
     connect(CountIn, &QAction::triggered, this, &TPracticeControls::CmCountIn);
 
     PracticeMenu->addSeparator();
-    connect(PracticeMenu->addAction(QStringLiteral("&Loop...")), &QAction::triggered, this,
-            &TPracticeControls::CmLoop);
+    connect(PracticeMenu->addAction(QStringLiteral("&Loop...")), &QAction::triggered, this, &TPracticeControls::CmLoop);
     QAction* selection = PracticeMenu->addAction(QStringLiteral("Loop Selected &Bars"));
     selection->setStatusTip(QStringLiteral("Plays the bars selected in the score over and over"));
     connect(selection, &QAction::triggered, this, &TPracticeControls::CmLoopSelection);
@@ -203,7 +201,7 @@ bool TPracticeControls::Apply(const TPracticeSettings& settings)
         }
     if (!ok)
         QMessageBox::warning(Frame, QStringLiteral("Practice"), QString::fromStdString(error));
-    if (auto* frame = qobject_cast<TQMPlayerFrame*>(Frame); frame && ok && !Session.IsPlaying())
+    if (auto* frame = qobject_cast<TQMPlayerFrame*>(Frame); frame && ok)
         frame->ResetTimeDisplay(Session.PlayedTotalMs());
     Refresh();
     return ok;
@@ -217,9 +215,10 @@ void TPracticeControls::Refresh()
         a->setChecked(true);
     else if (Tempos->checkedAction())
         Tempos->checkedAction()->setChecked(false);
-    TransposeShown->setText(Shown.Transpose == 0
-                                ? QStringLiteral("As written")
-                                : QStringLiteral("%1%2 semitones").arg(Shown.Transpose > 0 ? "+" : "").arg(Shown.Transpose));
+    TransposeShown->setText(
+        Shown.Transpose == 0
+            ? QStringLiteral("As written")
+            : QStringLiteral("%1%2 semitones").arg(Shown.Transpose > 0 ? "+" : "").arg(Shown.Transpose));
     Metronome->setChecked(Shown.Metronome);
     CountIn->setChecked(Shown.CountIn);
     Line->setText(QString::fromStdString(Shown.Describe()));
@@ -243,9 +242,10 @@ void TPracticeControls::CmTempo(int percent)
 void TPracticeControls::CmOtherTempo()
 {
     bool ok = false;
-    const int percent = QInputDialog::getInt(Frame, QStringLiteral("Tempo"), QStringLiteral("Tempo in percent (25 to 200):"),
-                                             Session.Practice().TempoPercent, TPracticeSettings::MinTempoPercent,
-                                             TPracticeSettings::MaxTempoPercent, 5, &ok);
+    const int percent =
+        QInputDialog::getInt(Frame, QStringLiteral("Tempo"), QStringLiteral("Tempo in percent (25 to 200):"),
+                             Session.Practice().TempoPercent, TPracticeSettings::MinTempoPercent,
+                             TPracticeSettings::MaxTempoPercent, 5, &ok);
     if (ok)
         CmTempo(percent);
 }

@@ -116,8 +116,8 @@ TMidiSongEvent Message(int32_t time, int kind, int channel, int data1, int data2
     return e;
 }
 
-void AddClick(std::vector<TMidiSongEvent>& out, const TClickVoice& voice, int32_t tick, bool accent,
-              int32_t length, int volume)
+void AddClick(std::vector<TMidiSongEvent>& out, const TClickVoice& voice, int32_t tick, bool accent, int32_t length,
+              int volume)
 {
     const int key = accent ? voice.AccentKey : voice.BeatKey;
     const int velocity = std::clamp(accent ? volume : volume * 3 / 4, 1, 127);

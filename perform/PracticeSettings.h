@@ -28,13 +28,13 @@ struct TPracticeSettings {
     static constexpr int MaxRepeatCount = 999;
 
     int TempoPercent = 100;
-    int Transpose = 0;                // semitones; drums never move
-    std::vector<TStaffMix> Staves;    // by staff index; missing entries are neutral
+    int Transpose = 0;               // semitones; drums never move
+    std::vector<TStaffMix> Staves;   // by staff index; missing entries are neutral
     TPracticeLoop Loop;
-    int RepeatCount = 0;              // times the loop plays in all; 0: until stopped
+    int RepeatCount = 0;   // times the loop plays in all; 0: until stopped
     bool Metronome = false;
-    int MetronomeVolume = 100;        // 0..127, the accented click's velocity
-    bool CountIn = false;             // one bar of clicks before the start
+    int MetronomeVolume = 100;   // 0..127, the accented click's velocity
+    bool CountIn = false;        // one bar of clicks before the start
 
     bool operator==(const TPracticeSettings&) const = default;
 

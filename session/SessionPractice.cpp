@@ -143,13 +143,11 @@ std::vector<TPracticeSpan> TSongSession::PlanSpans()
     return PracticeSpans(PracticeInfo.EndTick, loop.First, loop.End, PracticeSet.RepeatCount);
 }
 
-bool TSongSession::StartPractice(std::vector<TPracticeSpan> spans, size_t span, int32_t tick, bool countIn,
-                                 bool repeat)
+bool TSongSession::StartPractice(std::vector<TPracticeSpan> spans, size_t span, int32_t tick, bool countIn, bool repeat)
 {
     PlaySpans = std::move(spans);
-    const bool whole =
-        BuildPracticeBuffer(PracticeSourceEvents(), PracticeInfo, PracticeSet, PlaySpans,
-                            TPracticeStart{span, tick, countIn}, PracticeBuffer, TickMap);
+    const bool whole = BuildPracticeBuffer(PracticeSourceEvents(), PracticeInfo, PracticeSet, PlaySpans,
+                                           TPracticeStart{span, tick, countIn}, PracticeBuffer, TickMap);
     if (!whole && !Options.Batch)
         Show("Midi Data Overflow Detected. Not all of the song will play.", "Midi Play Warning",
              TSessionIcon::Information);

@@ -230,11 +230,11 @@ private:
 
     TPracticeSettings PracticeSet;
     TPracticeSettings PracticeDefaults;
-    int NotationTranspose = 0;                     // semitones the score's notation has moved
-    std::unique_ptr<TMidiFileBuf> PracticeSource;  // performed with the practice's mutes; none: the song's own
+    int NotationTranspose = 0;                      // semitones the score's notation has moved
+    std::unique_ptr<TMidiFileBuf> PracticeSource;   // performed with the practice's mutes; none: the song's own
     TPracticeSong PracticeInfo;
     TMidiFileBuf PracticeBuffer{PlayBufferGrowBy};
-    TMidiFileBuf ExportBuffer{PlayBufferGrowBy};     // PlayedEvents
+    TMidiFileBuf ExportBuffer{PlayBufferGrowBy};   // PlayedEvents
     std::vector<TPracticeSpan> PlaySpans;          // of the running practice play
     TPracticeTickMap TickMap;                      // of the running play
     bool PracticePlay = false;                     // the running play sends the practice buffer

@@ -244,9 +244,13 @@ TOpenFailure DescribeSongFailure(const std::string& path, const TScoreLoadInfo& 
             return failure;
     }
     std::vector<unsigned char>& plain = compressed ? plainData : file;
-    if (!compressed && !IsSongHeader(plain))
+    if (!compressed && !IsSongHeader(plain)) {
+        const std::string looks = DescribeContent(plain.data(), plain.size());
+        const bool midi = looks.find("MIDI") != std::string::npos;
         return Failure(TOpenFailureKind::NotASongFile,
-                       "This is not a song file: it looks like " + DescribeContent(plain.data(), plain.size()) + ".");
+                       "This is not a song file: it looks like " + looks + "." +
+                           (midi ? " Give it the ending .mid to open it." : ""));
+    }
     if (compressed && !IsSongHeader(plain))
         return Failure(TOpenFailureKind::DamagedData,
                        "The compressed file does not hold a song: its content looks like " +
@@ -280,9 +284,13 @@ TOpenFailure DescribeMidiFailure(const std::string& path)
         return Failure(TOpenFailureKind::NoPermission, "The file cannot be read.");
     const bool midi = (head.size() >= 4 && std::memcmp(head.data(), "MThd", 4) == 0) ||
         (head.size() >= 12 && std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "RMID", 4) == 0);
-    if (!midi)
+    if (!midi) {
+        const std::string looks = DescribeContent(head.data(), head.size());
+        const bool song = looks.find("song file") != std::string::npos;
         return Failure(TOpenFailureKind::NotASongFile,
-                       "This is not a MIDI file: it looks like " + DescribeContent(head.data(), head.size()) + ".");
+                       "This is not a MIDI file: it looks like " + looks + "." +
+                           (song ? " Give it the ending .qms to open it." : ""));
+    }
     struct stat st { };
     ::stat(path.c_str(), &st);
     return Failure(TOpenFailureKind::Truncated,

@@ -70,7 +70,8 @@ TStavesDialog::TStavesDialog(QWidget* parent, const TMusicScore& score, TPractic
         Solo.push_back(new QCheckBox(Rows));
         Solo.back()->setChecked(mix.Solo);
         Volume.push_back(ControllerBox(Rows, mix.Volume, QStringLiteral("Volume 0..127; Song keeps the song's own")));
-        Pan.push_back(ControllerBox(Rows, mix.Pan, QStringLiteral("Pan 0 (left)..127 (right); Song keeps the song's own")));
+        Pan.push_back(
+            ControllerBox(Rows, mix.Pan, QStringLiteral("Pan 0 (left)..127 (right); Song keeps the song's own")));
         Rows->setCellWidget(i, 2, Centred(Rows, Mute.back()));
         Rows->setCellWidget(i, 3, Centred(Rows, Solo.back()));
         Rows->setCellWidget(i, 4, Volume.back());

@@ -51,8 +51,7 @@ TEST_F(PracticeTest, MenuChangesTheSessionAndTheStatusBarShowsIt)
     EXPECT_TRUE(controls->TempoAction(75)->isChecked());
     EXPECT_EQ(controls->StatusLine()->text(), QString::fromUtf8("Tempo 75% \xC2\xB7 Metronome"));
     // The time display counts the slower play.
-    EXPECT_TRUE(App->Frame()->TimeText().endsWith(
-        TQMPlayerFrame::FormatTime(App->Session().PlayedTotalMs() + 600)));
+    EXPECT_TRUE(App->Frame()->TimeText().endsWith(TQMPlayerFrame::FormatTime(App->Session().PlayedTotalMs() + 600)));
 
     controls->CmTranspose(2);
     EXPECT_EQ(App->Session().Practice().Transpose, 2);

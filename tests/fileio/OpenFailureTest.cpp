@@ -90,7 +90,8 @@ TEST_F(OpenFailureTest, SongFilesSayWhatIsWrong)
         {"one.qms", {'x'}, TOpenFailureKind::Empty, "single byte"},
         {"text.qms", Text("Dear diary,\nno song today.\n"), TOpenFailureKind::NotASongFile, "looks like plain text"},
         {"picture.qms", Text("\x89PNG\r\n\x1a\n...."), TOpenFailureKind::NotASongFile, "a PNG picture"},
-        {"tune.qms", Text("MThd\0\0\0\6"), TOpenFailureKind::NotASongFile, "a Standard MIDI File"},
+        {"tune.qms", Text("MThd\0\0\0\6"), TOpenFailureKind::NotASongFile,
+         "a Standard MIDI File. Give it the ending .mid to open it."},
         {"cut.qms", Cut(plain, plain.size() / 2), TOpenFailureKind::Truncated,
          "ends at byte " + std::to_string(plain.size() / 2)},
         {"cutpacked.qms", Cut(packed, packed.size() / 2), TOpenFailureKind::Truncated,
@@ -133,7 +134,8 @@ TEST_F(OpenFailureTest, MidiFilesSayWhatTheyLookLike)
     } cases[] = {
         {"notes.mid", Text("just some notes\n"), TOpenFailureKind::NotASongFile,
          "not a MIDI file: it looks like plain text"},
-        {"song.mid", Song(true), TOpenFailureKind::NotASongFile, "a song file of the notation editor"},
+        {"song.mid", Song(true), TOpenFailureKind::NotASongFile,
+         "a song file of the notation editor. Give it the ending .qms to open it."},
         {"broken.mid", Text("MThd\0\0\0\6\0\1"), TOpenFailureKind::Truncated, "damaged or cut short"},
         {"empty.mid", {}, TOpenFailureKind::Empty, "empty"},
     };

@@ -71,9 +71,9 @@ TEST(Metronome, MetersCountQuartersOrDottedBeats)
         int Beats, Power;
         int32_t BeatTicks;
         int Count;
-    } cases[] = {{4, 2, Quarter, 4},    {3, 2, Quarter, 3},     {6, 3, 3 * Quarter / 2, 2}, {9, 3, 288, 3},
-                 {12, 3, 288, 4},       {3, 3, Quarter / 2, 3}, {2, 1, 2 * Quarter, 2},
-                 {6, 2, Quarter, 6}};   // compound counting only for eighths and shorter
+    } cases[] = {{4, 2, Quarter, 4},     {3, 2, Quarter, 3}, {6, 3, 3 * Quarter / 2, 2},
+                 {9, 3, 288, 3},         {12, 3, 288, 4},    {3, 3, Quarter / 2, 3},
+                 {2, 1, 2 * Quarter, 2}, {6, 2, Quarter, 6}};   // compound counting only for eighths and shorter
     for (const Case& c : cases) {
         const TMetronomeMeter m = MetronomeMeter(c.Beats, c.Power);
         EXPECT_EQ(m.BeatTicks, c.BeatTicks) << c.Beats << "/" << (1 << c.Power);
@@ -90,10 +90,10 @@ TEST(Metronome, BeatsFollowTheBarsAndTheMeterInForceWithAPickup)
     const std::vector<int32_t> bars{0, Quarter, 4 * Quarter, 7 * Quarter};
     const std::vector<TMetronomeBeat> beats = MetronomeBeats(song, bars, 10 * Quarter);
     const std::vector<TMetronomeBeat> expect{
-        {0, false},                                                           // pickup, no accent
-        {Quarter, true},       {2 * Quarter, false}, {3 * Quarter, false},   // 3/4
-        {4 * Quarter, true},   {5 * Quarter, false}, {6 * Quarter, false},   // 3/4
-        {7 * Quarter, true},   {7 * Quarter + 288, false},                    // 6/8 in two
+        {0, false},                                                              // pickup, no accent
+        {Quarter, true},     {2 * Quarter, false},       {3 * Quarter, false},   // 3/4
+        {4 * Quarter, true}, {5 * Quarter, false},       {6 * Quarter, false},   // 3/4
+        {7 * Quarter, true}, {7 * Quarter + 288, false},                         // 6/8 in two
     };
     EXPECT_EQ(beats, expect);
     // Without bars the signatures make them, from 0.
@@ -146,23 +146,13 @@ TEST(PracticeBuffer, AJumpEndsHeldNotesAndRestoresTheStateAtTheLoopStart)
     }
     const std::vector<std::vector<int>> expect{
         {0, 1, 0x40, 0x42, 0x0F},   // 1000000 us: 120 at half speed
-        {0, 0, 0xC0, 5, 0},
-        {100, 0, 0x90, 60, 90},
-        {150, 0, 0xC0, 7, 0},
-        {180, 0, 0x90, 64, 90},
-        {200, 0, 0x90, 60, 0},       // its own release at the loop's end
-        {200, 0, 0x80, 64, 0},       // the held note ends at the jump
-        {200, 1, 0x40, 0x42, 0x0F},  // the state at the loop's start
-        {200, 0, 0xC0, 5, 0},
-        {200, 0, 0x90, 60, 90},
-        {250, 0, 0xC0, 7, 0},
-        {280, 0, 0x90, 64, 90},
-        {300, 0, 0x90, 60, 0},
-        {300, 0, 0x80, 64, 0},       // the second jump, to the rest of the song
-        {300, 0, 0x90, 60, 0},
-        {300, 1, 0x40, 0x42, 0x0F},
-        {300, 0, 0xC0, 7, 0},
-        {400, 0, 0x90, 64, 0},
+        {0, 0, 0xC0, 5, 0},         {100, 0, 0x90, 60, 90},     {150, 0, 0xC0, 7, 0}, {180, 0, 0x90, 64, 90},
+        {200, 0, 0x90, 60, 0},        // its own release at the loop's end
+        {200, 0, 0x80, 64, 0},        // the held note ends at the jump
+        {200, 1, 0x40, 0x42, 0x0F},   // the state at the loop's start
+        {200, 0, 0xC0, 5, 0},       {200, 0, 0x90, 60, 90},     {250, 0, 0xC0, 7, 0}, {280, 0, 0x90, 64, 90},
+        {300, 0, 0x90, 60, 0},      {300, 0, 0x80, 64, 0},   // the second jump, to the rest of the song
+        {300, 0, 0x90, 60, 0},      {300, 1, 0x40, 0x42, 0x0F}, {300, 0, 0xC0, 7, 0}, {400, 0, 0x90, 64, 0},
     };
     EXPECT_EQ(got, expect);
     EXPECT_EQ(map.ToSong(250), 150);
@@ -181,7 +171,8 @@ TEST(PracticeBuffer, MixScalesVolumeAndSetsPanOfItsChannel)
     info.Mix.push_back({0, 2, 64, 127});
     TMidiFileBuf out(4);
     TPracticeTickMap map;
-    ASSERT_TRUE(BuildPracticeBuffer(song, info, Settings([](TPracticeSettings& s) { s.TempoPercent = 80; }), {{0, 11}}, {}, out, map));
+    ASSERT_TRUE(BuildPracticeBuffer(song, info, Settings([](TPracticeSettings& s) { s.TempoPercent = 80; }), {{0, 11}},
+                                    {}, out, map));
     int volume2 = -1, pan2 = -1, volume3 = -1;
     for (int32_t i = 0; i < out.EventCount(); ++i) {
         const TMidiSongEvent& e = out.EventAt(i);
@@ -216,9 +207,18 @@ TEST(PracticeSettings, ValidationNamesTheAcceptedRange)
         {Settings([](TPracticeSettings& s) { s.Transpose = -13; }), "-12..12"},
         {staff5, "0..2"},
         {loud, "0..127"},
-        {Settings([](TPracticeSettings& s) { s.Loop = {3, 2}; }), "<= 8"},
-        {Settings([](TPracticeSettings& s) { s.Loop = {3, 9}; }), "<= 8"},
-        {Settings([](TPracticeSettings& s) { s.Loop = {8, 8}, s.RepeatCount = 2; }), ""},
+        {Settings([](TPracticeSettings& s) {
+             s.Loop = {3, 2};
+         }),
+         "<= 8"},
+        {Settings([](TPracticeSettings& s) {
+             s.Loop = {3, 9};
+         }),
+         "<= 8"},
+        {Settings([](TPracticeSettings& s) {
+             s.Loop = {8, 8}, s.RepeatCount = 2;
+         }),
+         ""},
     };
     for (const Case& c : cases) {
         const std::string message = c.Settings.Validate(3, 8);

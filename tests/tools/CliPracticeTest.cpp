@@ -148,54 +148,58 @@ TEST_F(CliPracticeTest, TransposeMovesPitchedNotesAndLeavesTheDrums)
 TEST_F(CliPracticeTest, DumpShowsTheNewKeyAndTheRespelledNotes)
 {
     const TCommandRun plainRun = RunCli("dump " + Song);
-    const TCommandRun upRun = RunCli("dump --transpose 1 " + Song);
     ASSERT_EQ(plainRun.Exit, 0);
-    ASSERT_EQ(upRun.Exit, 0);
     const json plain = json::parse(plainRun.Out)["staves"];
-    const json up = json::parse(upRun.Out)["staves"];
-    // G major up one semitone is A flat major (4 flats: B E A D).
     const auto key = [](const json& staff) {
         for (const auto& item : staff["Items"])
             if (item["Class"] == "TKeyData")
                 return item;
         return json();
     };
-    EXPECT_EQ(key(plain[0])["Sharps"], 1 << 5);
-    EXPECT_EQ(key(up[0])["Flats"], (1 << 1) | (1 << 4) | (1 << 0) | (1 << 3));
-    EXPECT_EQ(key(up[0])["Sharps"], 0);
-    // C major up one is D flat (5 flats), on the bass; the drums keep C.
-    EXPECT_EQ(key(up[2])["Flats"], (1 << 1) | (1 << 4) | (1 << 0) | (1 << 3) | (1 << 6));
-    EXPECT_EQ(key(up[1]), key(plain[1]));
-    for (int s = 0; s < 3; ++s) {
-        const json& a = plain[s]["Items"];
-        const json& b = up[s]["Items"];
-        ASSERT_EQ(a.size(), b.size()) << s;
-        for (size_t i = 0; i < a.size(); ++i) {
-            if (!a[i].contains("Pitch"))
-                continue;
-            EXPECT_EQ(b[i]["Pitch"].get<int>(), a[i]["Pitch"].get<int>() + (s == 1 ? 0 : 1)) << s << " " << i;
-            if (s == 1) {
-                EXPECT_EQ(b[i], a[i]);
+    ASSERT_EQ(key(plain[0])["Sharps"], 1 << 5);   // G major
+    constexpr int A = 1 << 0, B = 1 << 1, D = 1 << 3, E = 1 << 4, G = 1 << 6;
+    struct Case {
+        int Semitones;
+        int MelodyFlats;                                     // from G major
+        int BassFlats;                                       // from C major
+        int Letters;                                         // letters every note moves up
+    } cases[] = {{1, B | E | A | D, B | E | A | D | G, 1},   // A flat, D flat
+                 {3, B | E, B | E | A, 2}};                  // B flat, E flat
+    for (const Case& c : cases) {
+        const TCommandRun upRun = RunCli("dump --transpose " + std::to_string(c.Semitones) + " " + Song);
+        ASSERT_EQ(upRun.Exit, 0);
+        const json up = json::parse(upRun.Out)["staves"];
+        EXPECT_EQ(key(up[0])["Flats"], c.MelodyFlats) << c.Semitones;
+        EXPECT_EQ(key(up[0])["Sharps"], 0) << c.Semitones;
+        EXPECT_EQ(key(up[2])["Flats"], c.BassFlats) << c.Semitones;
+        EXPECT_EQ(key(up[1]), key(plain[1])) << "the drums keep their key";
+        int flats = 0;
+        for (int s = 0; s < 3; ++s) {
+            const json& before = plain[s]["Items"];
+            const json& after = up[s]["Items"];
+            ASSERT_EQ(before.size(), after.size()) << s;
+            for (size_t i = 0; i < before.size(); ++i) {
+                const json& a = before[i];
+                const json& b = after[i];
+                if (!a.contains("Pitch"))
+                    continue;
+                if (s == 1) {
+                    EXPECT_EQ(b, a) << "drums " << i;
+                    continue;
+                }
+                EXPECT_EQ(b["Pitch"].get<int>(), a["Pitch"].get<int>() + c.Semitones) << s << " " << i;
+                // Respelled: every note moves its letters up (positions count downwards).
+                EXPECT_EQ(b["Position"].get<int>(), a["Position"].get<int>() - c.Letters) << s << " " << i;
+                // An F natural of G major becomes G flat under A flat major.
+                if (c.Semitones == 1 && s == 0 && a["Accidental"] == 2 &&
+                    ((a["Position"].get<int>() % 7) + 7) % 7 == 3) {
+                    EXPECT_EQ(b["Accidental"], 1) << i;
+                    ++flats;
+                }
             }
         }
+        EXPECT_EQ(flats > 0, c.Semitones == 1);
     }
-    // Respelled: up a semitone every note moves one letter up (one staff step, positions
-    // count downwards), and an F natural of G major becomes G flat under A flat major.
-    int flats = 0;
-    for (int staff : {0, 2}) {
-        for (size_t i = 0; i < plain[staff]["Items"].size(); ++i) {
-            const json& a = plain[staff]["Items"][i];
-            const json& b = up[staff]["Items"][i];
-            if (!a.contains("Pitch"))
-                continue;
-            EXPECT_EQ(b["Position"].get<int>(), a["Position"].get<int>() - 1) << staff << " " << i;
-            if (a["Accidental"] == 2 && ((a["Position"].get<int>() % 7) + 7) % 7 == 3) {
-                EXPECT_EQ(b["Accidental"], 1) << i;
-                ++flats;
-            }
-        }
-    }
-    EXPECT_GT(flats, 0);
 }
 
 TEST_F(CliPracticeTest, MuteAndSoloTakeOutExactlyTheirStavesNotes)
@@ -356,11 +360,20 @@ TEST_F(CliPracticeTest, LiveMetronomeOnTheCaptureOutput)
 TEST_F(CliPracticeTest, ValuesOutOfRangeAreUsageErrors)
 {
     const char* const cases[] = {
-        "--tempo-percent 24", "--tempo-percent 201", "--tempo-percent x", "--transpose 13",
-        "--transpose -13",    "--mute 3",            "--solo 0,7",        "--mute a",
-        "--loop 4-3",         "--loop 0-2",          "--loop 3-9 --repeat-count 2",
+        "--tempo-percent 24",
+        "--tempo-percent 201",
+        "--tempo-percent x",
+        "--transpose 13",
+        "--transpose -13",
+        "--mute 3",
+        "--solo 0,7",
+        "--mute a",
+        "--loop 4-3",
+        "--loop 0-2",
+        "--loop 3-9 --repeat-count 2",
         "--loop 3-4",   // events cannot loop until stopped
-        "--repeat-count 2",   "--loop 3-4 --repeat-count 0",
+        "--repeat-count 2",
+        "--loop 3-4 --repeat-count 0",
     };
     for (const char* c : cases) {
         EXPECT_EQ(RunCli("events " + Song + " " + c).Exit, 64) << c;

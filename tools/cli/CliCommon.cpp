@@ -262,8 +262,7 @@ const std::vector<std::string>& TCliPracticeArgs::Flags()
 }
 
 bool ParseCliPracticeArgs(const std::vector<std::pair<std::string, std::string>>& options,
-                          const std::vector<std::string>& flags, bool live, TCliPracticeArgs& practice,
-                          int& exitCode)
+                          const std::vector<std::string>& flags, bool live, TCliPracticeArgs& practice, int& exitCode)
 {
     TPracticeSettings& s = practice.Settings;
     const auto bad = [&](const std::string& name, const std::string& value, const std::string& range) {

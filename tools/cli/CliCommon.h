@@ -79,8 +79,7 @@ struct TCliPracticeArgs {
 // Reads the practice options; a bad value prints the usage error naming the
 // accepted range and sets exitCode. live: play, which may loop until stopped.
 bool ParseCliPracticeArgs(const std::vector<std::pair<std::string, std::string>>& options,
-                          const std::vector<std::string>& flags, bool live, TCliPracticeArgs& practice,
-                          int& exitCode);
+                          const std::vector<std::string>& flags, bool live, TCliPracticeArgs& practice, int& exitCode);
 // Hands the settings to the opened song; a staff or bar the song does not
 // have is a usage error.
 bool ApplyCliPractice(TCliSong& song, const TCliPracticeArgs& practice, int& exitCode);
