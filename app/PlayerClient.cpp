@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "app/BusyCursor.h"
-#include "app/MixerLauncher.h"
 #include "app/PlayerApp.h"
 #include "app/PlayerFrame.h"
 #include "app/dialogs/PlayFailure.h"
@@ -161,14 +160,8 @@ void TQMPlayerClient::CmPlay()
 {
     PlayPending = false;
     Session.SetAutoRepeat(App->Options().AutoRepeat);
-    std::string reason;
-    if (Session.CanPlay() && !App->Sound().BeforePlay(&reason)) {
-        App->Messages().Show(
-            window(), TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()), App->Sound().UsesBuiltInSynth()),
-            QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
+    if (Session.CanPlay() && !SoundReady())
         return;
-    }
-    PlayErrorShown = false;
     StartingPlay = true;
     ScoreView->SetFollowPlayback(true);
     const int bar = ScoreView->SelectedBars().first;
@@ -178,6 +171,17 @@ void TQMPlayerClient::CmPlay()
         Session.Play();
     StartingPlay = false;
     ClockFromStart();
+}
+
+bool TQMPlayerClient::SoundReady()
+{
+    std::string reason;
+    if (App->Sound().BeforePlay(&reason))
+        return true;
+    App->Messages().Show(window(),
+                         TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()), App->Sound().UsesBuiltInSynth()),
+                         QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
+    return false;
 }
 
 void TQMPlayerClient::ClockFromStart()
@@ -193,14 +197,8 @@ void TQMPlayerClient::CmPauseResume()
     switch (Session.State()) {
     case TSessionState::Playing: Session.Pause(); break;
     case TSessionState::Paused: {
-        std::string reason;
-        if (!App->Sound().BeforePlay(&reason)) {
-            App->Messages().Show(
-                window(), TPlayFailure::Text(QString::fromLocal8Bit(reason.c_str()), App->Sound().UsesBuiltInSynth()),
-                QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
+        if (!SoundReady())
             return;
-        }
-        PlayErrorShown = false;
         StartingPlay = true;
         Session.Resume();
         StartingPlay = false;
@@ -265,17 +263,6 @@ void TQMPlayerClient::StopIfPlaying()
         CmStop();
 }
 
-void TQMPlayerClient::CmVolumeControl()
-{
-    if (TMixerLauncher::Launch())
-        return;
-    App->Messages().Show(nullptr,
-                         QStringLiteral("The volume control apparently failed to open.\n\nYou might want to go to the "
-                                        "Multimedia applet in the Control Panel to investigate whether your system "
-                                        "supports a volume control."),
-                         QStringLiteral("Volume Control Open Error"), TPlayerMessages::Information);
-}
-
 // ---- play display and notifications ----
 
 void TQMPlayerClient::UpdatePlayDisplay() { Session.UpdatePosition(); }
@@ -283,7 +270,6 @@ void TQMPlayerClient::UpdatePlayDisplay() { Session.UpdatePosition(); }
 void TQMPlayerClient::MidiNotification(uint32_t value)
 {
     Session.SetAutoRepeat(App->Options().AutoRepeat);
-    PlayErrorShown = false;
     StartingPlay = value == QM_SEQ_SONG_END;   // a repeat starts again
     Session.OnLibraryNotice(value);
     StartingPlay = false;
@@ -367,7 +353,6 @@ void TQMPlayerClient::SessionStopped(TStopReason reason, const std::string& why)
         App->Messages().Show(window(),
                              StartingPlay ? TPlayFailure::Text(text, synth) : TPlayFailure::StoppedText(text, synth),
                              QString::fromLatin1(TPlayFailure::Caption), TPlayerMessages::Information);
-        PlayErrorShown = true;
     }
 }
 

@@ -45,10 +45,6 @@ public:
     // Posts the Play command to this window.
     void PostPlay();
 
-    // True once after this window showed why a play stopped on an error
-    // (the session's own line for it is then left out).
-    bool TakePlayErrorShown() { return std::exchange(PlayErrorShown, false); }
-
     bool IsPlaying() const { return Session.IsPlaying(); }
     bool IsPaused() const { return Session.State() == TSessionState::Paused; }
     // "Bar 12, beat 3" at the play position while a song plays or is
@@ -80,7 +76,6 @@ public slots:
     void CmPauseResume();
     // The view follows the play position again.
     void CmFollowPlayback();
-    void CmVolumeControl();
 
 signals:
     void BarBeatChanged(const QString& text);
@@ -93,6 +88,8 @@ private:
     void RememberZoom();
     void SetTextLines();
     void SetBarBeat(const QString& text);
+    // The sound set-up checks before a play; false, with the reason shown, when it cannot play.
+    bool SoundReady();
     void ClockFromStart();
     // The sound stopped or starts again: the highlight goes.
     void ClearPlayDisplay();
@@ -113,7 +110,6 @@ private:
     bool PlayPending = false;
     TSessionState ShownState = TSessionState::Empty;
     bool StartingPlay = false;   // inside a Play or a repeat's new start
-    bool PlayErrorShown = false;
     QString BarBeat;
     bool ClockPending = false;   // the clock waits for the play's start tick
     TQtMidiNotifyTarget Notify{this};

@@ -6,50 +6,39 @@
 #include "model/MusicStaff.h"
 #include "model/NotatedItem.h"
 #include "model/RelNtnIdx.h"
+#include "model/StaffBarNumbers.h"
 #include "model/TimeSignatureData.h"
 
 void TStaffBars::Build(const TMusicStaff* staff)
 {
     ForStaff = staff;
     ItemCount = staff ? staff->ItemCount() : 0;
-    Bars.assign(size_t(ItemCount), 0);
     Spans.clear();
     BarCount = 0;
-    if (!staff)
+    if (!staff) {
+        Bars.clear();
         return;
+    }
+    Bars = BarNumbersOfItems(*staff);
     TRelNtnIdx idx(const_cast<TMusicStaff*>(staff));
     idx.Reset();
-    int bar = 1;
-    bool filled = false;
     int beat = WholeTicks / 4;
-    Spans.push_back(TBar{0, 0, 0, beat});
     for (int i = 0; i < ItemCount; ++i, idx.Next()) {
         const TNotatedItem* item = staff->ItemAt(i);
         if (!item)
             break;
-        if (Spans.back().First < 0) {
-            Spans.back().First = i;
-            Spans.back().Time = idx.GetIndex() == i ? idx.GetTime() : 0;
-        }
-        Bars[size_t(i)] = bar;
-        Spans.back().Last = i;
-        const int type = item->GetItemType();
-        if (type == ItemTimeSig) {
+        const int bar = Bars[size_t(i)];
+        if (int(Spans.size()) < bar)
+            Spans.push_back(TBar{i, i, idx.GetIndex() == i ? idx.GetTime() : 0, beat});
+        TBar& span = Spans.back();
+        span.Last = i;
+        if (item->GetItemType() == ItemTimeSig) {
             const auto* sig = static_cast<const TTimeSignatureData*>(item);
-            const int e = std::clamp(sig->GetExponent(), 0, 6);
-            beat = WholeTicks >> e;
-            Spans.back().Beat = beat;
+            beat = WholeTicks >> std::clamp(sig->GetExponent(), 0, 6);
+            span.Beat = beat;
         }
-        if (type == ItemBarLine) {
-            if (filled) {
-                ++bar;
-                Spans.push_back(TBar{-1, -1, 0, beat});
-            }
-            filled = false;
-        } else if (item->GetPlayDuration() > 0) {
-            filled = true;
+        if (item->GetItemType() != ItemBarLine && item->GetPlayDuration() > 0)
             BarCount = std::max(BarCount, bar);
-        }
     }
     Spans.resize(size_t(std::max(BarCount, 0)));
     // Items after the last sounding bar belong to it.

@@ -1,7 +1,5 @@
-// The bars of one staff as written, numbered from 1: a bar line closes a bar
-// that holds something to play; bar lines around nothing (an opening bar
-// line, a run of signatures) do not start a new bar. A bar's items end with
-// the bar line that closes it. The song session counts bars the same way.
+// The bars of one staff as written (model/StaffBarNumbers.h), with their items,
+// start times and beats. A bar's items end with the bar line that closes it.
 #pragma once
 
 #include <vector>

@@ -7,6 +7,7 @@
 #include "model/MusicScore.h"
 #include "model/MusicStaff.h"
 #include "model/NotatedItem.h"
+#include "model/StaffBarNumbers.h"
 #include "perform/MidiFileBuf.h"
 #include "perform/PracticeBuffer.h"
 #include "perform/ScoreMidiPlayer.h"
@@ -21,33 +22,12 @@ TMusicStaff* FirstShownStaff(TMusicScore& score)
     return score.StaffCount() > 0 ? score.StaffAt(0) : nullptr;
 }
 
-// Bar of each item as written: a bar line closes a bar that holds something
-// to play; zero-length bars (an opening bar line, a run of signatures) do not count.
-std::vector<int> BarsOfItems(const TMusicStaff& staff)
-{
-    std::vector<int> bars(size_t(std::max(0, staff.ItemCount())));
-    int bar = 1;
-    bool filled = false;
-    for (int i = 0; i < staff.ItemCount(); ++i) {
-        const TNotatedItem* item = staff.ItemAt(i);
-        bars[size_t(i)] = bar;
-        if (item->GetItemType() == ItemBarLine) {
-            if (filled)
-                ++bar;
-            filled = false;
-        } else if (item->GetPlayDuration() > 0) {
-            filled = true;
-        }
-    }
-    return bars;
-}
-
 // Walks the staff in play order, one sounding item after another, and calls
 // visit(bar, startTick) until it returns true.
 template <class F>
 void WalkBars(TMusicStaff& staff, F&& visit)
 {
-    const std::vector<int> bars = BarsOfItems(staff);
+    const std::vector<int> bars = BarNumbersOfItems(staff);
     TStaffMidiPlayerIndex cursor;
     cursor.SetStaff(&staff);
     int64_t tick = 0;
@@ -108,7 +88,7 @@ int CountBars(TMusicScore& score)
     TMusicStaff* staff = FirstShownStaff(score);
     if (!staff)
         return 0;
-    const std::vector<int> bars = BarsOfItems(*staff);
+    const std::vector<int> bars = BarNumbersOfItems(*staff);
     int count = 0;
     for (int i = 0; i < staff->ItemCount(); ++i)
         if (staff->ItemAt(i)->GetPlayDuration() > 0)

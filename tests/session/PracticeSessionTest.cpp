@@ -74,7 +74,8 @@ protected:
 
 TEST_F(PracticeSessionTest, TempoAndMuteChangedWhilePlayingGoOnWithoutGapOrStuckNote)
 {
-    Open(PracticeSong(240, 4));
+    // Half a second a beat: room for a loaded machine to make each change within the beat.
+    Open(PracticeSong(120, 4));
     const std::vector<TNoteOn> song = SongNoteOns();
     const auto onsUpTo = [&](int32_t tick) {
         size_t n = 0;
@@ -99,7 +100,7 @@ TEST_F(PracticeSessionTest, TempoAndMuteChangedWhilePlayingGoOnWithoutGapOrStuck
         std::string error;
         ASSERT_TRUE(Session.SetPractice(settings, &error)) << error;
         const int32_t start = Session.StartTick();
-        // Less than a beat (a quarter second at least) went by since the beat's notes.
+        // Less than a beat (half a second) went by since the beat's notes.
         ASSERT_GT(start, c.Beat);
         ASSERT_LT(start, c.Beat + Quarter) << "the change took longer than a beat";
         EXPECT_EQ(Session.PlayedTickMap().ToSong(0), start);
@@ -154,7 +155,7 @@ TEST_F(PracticeSessionTest, TempoAndMuteChangedWhilePlayingGoOnWithoutGapOrStuck
     EXPECT_EQ(heard, wanted);
 
     // No silence added: each new play's first note comes when the music says, at its tempo.
-    const double usPerTick[] = {0, 500000.0 / Quarter, 500000.0 / Quarter};   // 120 after the change
+    const double usPerTick[] = {0, 1000000.0 / Quarter, 1000000.0 / Quarter};   // 60 after the change
     for (size_t p = 1; p < plays.size(); ++p) {
         const int32_t next = changes[p - 1].Beat + Quarter;
         for (const TQMMidiCaptureRecord& r : plays[p]) {

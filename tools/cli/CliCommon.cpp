@@ -184,16 +184,29 @@ const std::vector<std::string>& TCliViewArgs::Names()
     return names;
 }
 
+namespace {
+
+bool ParseLong(const std::string& text, long lo, long hi, long& out)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != 0 || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+}   // namespace
+
 bool ParseCliViewArgs(const std::vector<std::pair<std::string, std::string>>& options, TCliViewArgs& view,
                       int& exitCode)
 {
     const auto parse = [](const std::string& text, long lo, long hi, int& out) {
-        if (text.empty())
-            return false;
-        errno = 0;
-        char* end = nullptr;
-        const long v = std::strtol(text.c_str(), &end, 10);
-        if (errno != 0 || *end != 0 || v < lo || v > hi)
+        long v = 0;
+        if (!ParseLong(text, lo, hi, v))
             return false;
         out = static_cast<int>(v);
         return true;
@@ -217,19 +230,6 @@ bool ParseCliViewArgs(const std::vector<std::pair<std::string, std::string>>& op
 }
 
 namespace {
-
-bool ParseLong(const std::string& text, long lo, long hi, long& out)
-{
-    if (text.empty())
-        return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || *end != 0 || v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
-}
 
 // "1,3,4": staff indexes from 0.
 bool ParseStaffList(const std::string& text, std::vector<int>& staves)
