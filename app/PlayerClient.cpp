@@ -41,6 +41,7 @@ TQMPlayerClient::TQMPlayerClient(TQMPlayerApp* app, QWidget* parent)
         auto* line = new QLabel(this);
         line->setObjectName(QStringLiteral("TextLine%1").arg(101 + i));
         line->setAlignment(alignments[i]);
+        line->setTextFormat(Qt::PlainText);   // song texts are never markup
         line->setAutoFillBackground(true);
         QPalette palette = line->palette();
         palette.setColor(QPalette::Window, Qt::white);

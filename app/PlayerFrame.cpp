@@ -333,6 +333,7 @@ void TQMPlayerFrame::BuildStatusBar()
     bar->setFont(small);
     StatusLabel = new QLabel(bar);
     StatusLabel->setObjectName(QStringLiteral("StatusText"));
+    StatusLabel->setTextFormat(Qt::PlainText);
     bar->addWidget(StatusLabel, 1);
     TimeField = new QLabel(bar);
     TimeField->setObjectName(QStringLiteral("TimeField"));

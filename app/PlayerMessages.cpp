@@ -20,6 +20,7 @@ QMessageBox::Icon IconOf(TPlayerMessages::TIcon icon)
 void TPlayerMessages::Show(QWidget* owner, const QString& text, const QString& caption, TIcon icon)
 {
     QMessageBox box(IconOf(icon), caption, text, QMessageBox::Ok, owner);
+    box.setTextFormat(Qt::PlainText);   // file names and song texts are never markup
     if (!owner)
         box.setWindowModality(Qt::ApplicationModal);
     box.exec();
@@ -28,6 +29,7 @@ void TPlayerMessages::Show(QWidget* owner, const QString& text, const QString& c
 bool TPlayerMessages::AskYesNo(QWidget* owner, const QString& text, const QString& caption, TIcon icon)
 {
     QMessageBox box(IconOf(icon), caption, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setTextFormat(Qt::PlainText);
     if (!owner)
         box.setWindowModality(Qt::ApplicationModal);
     return box.exec() == QMessageBox::Yes;

@@ -108,6 +108,7 @@ TSoundPage::TSoundPage(TSoundSetupSource& source, const TSoundOptions& options, 
     Browse->setWhatsThis(QStringLiteral("Chooses a soundfont file."));
     FontNote = new QLabel(Synth);
     FontNote->setWordWrap(true);
+    FontNote->setTextFormat(Qt::PlainText);
     FontNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
     FontNote->setAccessibleName(QStringLiteral("Soundfont status"));
     Drivers = new QComboBox(Synth);
