@@ -10,28 +10,11 @@
 #include "perform/ScoreMidiPlayer.h"
 #include "render/ScoreViewState.h"
 #include "render/StaffBars.h"
+#include "support/QuarterNoteScore.h"
 
 using namespace renderfixture;
 
 namespace {
-
-// A score of `bars` bars of four quarter notes on each staff, bar lines between.
-std::unique_ptr<TMusicScore> MakeScore(int staves, int bars)
-{
-    auto score = std::make_unique<TMusicScore>();
-    for (int s = 0; s < staves; ++s) {
-        auto* staff = new TMusicStaff;
-        for (int b = 0; b < bars; ++b) {
-            for (int n = 0; n < 4; ++n)
-                staff->AppendItem(Note(n - 2));
-            if (b + 1 < bars)
-                staff->AppendItem(new TBarLineData());
-        }
-        score->AddStaff(staff);
-    }
-    AuditScore(score.get(), true);
-    return score;
-}
 
 int TimeOf(TMusicStaff* staff, int index)
 {
@@ -110,7 +93,7 @@ class ScoreViewHitTest : public ::testing::Test {
 protected:
     void Open(int staves, int bars, int width = 600, int height = 300)
     {
-        Score = MakeScore(staves, bars);
+        Score = QuarterNoteScore(staves, bars);
         View = std::make_unique<TScoreViewState>(Score.get(), &Colors, &Screen, width, height);
         View->SetHost(&Host);
         View->SetScore(Score.get());

@@ -8,6 +8,7 @@
 #include "perform/MidiFileBuf.h"
 #include "perform/ScoreMidiPlayer.h"
 #include "render/ScoreViewState.h"
+#include "support/QuarterNoteScore.h"
 
 using namespace renderfixture;
 
@@ -35,24 +36,6 @@ public:
     TRecordingDC Dc;
 };
 
-// A score of `bars` bars of four quarter notes on each of `staves` staves.
-std::unique_ptr<TMusicScore> MakeScore(int staves, int bars)
-{
-    auto score = std::make_unique<TMusicScore>();
-    for (int s = 0; s < staves; ++s) {
-        auto* staff = new TMusicStaff;
-        for (int b = 0; b < bars; ++b) {
-            for (int n = 0; n < 4; ++n)
-                staff->AppendItem(Note(n - 2));
-            if (b + 1 < bars)
-                staff->AppendItem(new TBarLineData());
-        }
-        score->AddStaff(staff);
-    }
-    AuditScore(score.get(), true);
-    return score;
-}
-
 class ScoreViewStateTest : public ::testing::Test {
 protected:
     void Open(std::unique_ptr<TMusicScore> score, int width = 400, int height = 300)
@@ -72,7 +55,7 @@ protected:
 
 TEST_F(ScoreViewStateTest, ZoomStepsAndLimits)
 {
-    Open(MakeScore(1, 4));
+    Open(QuarterNoteScore(1, 4));
     EXPECT_EQ(View->StaffSpace(), 8);
     View->ZoomBy(2);
     EXPECT_EQ(View->StaffSpace(), 10);
@@ -90,7 +73,7 @@ TEST_F(ScoreViewStateTest, ZoomStepsAndLimits)
 
 TEST_F(ScoreViewStateTest, StoredOddZoomIsShownEven)
 {
-    auto score = MakeScore(1, 2);
+    auto score = QuarterNoteScore(1, 2);
     score->Zoom = 7;
     Open(std::move(score));
     EXPECT_EQ(View->StaffSpace(), 8);
@@ -98,7 +81,7 @@ TEST_F(ScoreViewStateTest, StoredOddZoomIsShownEven)
 
 TEST_F(ScoreViewStateTest, PositionStandsAtTheMargin)
 {
-    Open(MakeScore(2, 8));
+    Open(QuarterNoteScore(2, 8));
     View->SetScore(Score.get());
     TStaffDrawInfo& top = *View->DrawInfo().StaffInfo(0);
     EXPECT_EQ(View->GetXOffset() + top.ItemX(View->GetPosition().GetIndex()), View->GetMargin());
@@ -118,7 +101,7 @@ TEST_F(ScoreViewStateTest, PositionStandsAtTheMargin)
 
 TEST_F(ScoreViewStateTest, RightOnTheLastBarLineStays)
 {
-    Open(MakeScore(1, 3));
+    Open(QuarterNoteScore(1, 3));
     View->SetScore(Score.get());
     View->KeyDown(ViewKeyEnd, false, 1);
     const int last = View->GetPosition().GetIndex();
@@ -133,7 +116,7 @@ TEST_F(ScoreViewStateTest, RightOnTheLastBarLineStays)
 
 TEST_F(ScoreViewStateTest, TallWindowDoesNotScroll)
 {
-    Open(MakeScore(1, 2), 400, 1000);
+    Open(QuarterNoteScore(1, 2), 400, 1000);
     View->SetScore(Score.get());
     EXPECT_EQ(View->VScrollMaximum(), 0);
     View->ScrollBy(50);
@@ -143,7 +126,7 @@ TEST_F(ScoreViewStateTest, TallWindowDoesNotScroll)
 
 TEST_F(ScoreViewStateTest, ScrollingAndGrowingTheWindow)
 {
-    Open(MakeScore(6, 2), 400, 200);
+    Open(QuarterNoteScore(6, 2), 400, 200);
     View->SetScore(Score.get());
     const int total = View->DrawInfo().TotalHeight();
     ASSERT_EQ(total, 6 * 96);
@@ -164,7 +147,7 @@ TEST_F(ScoreViewStateTest, ScrollingAndGrowingTheWindow)
 
 TEST_F(ScoreViewStateTest, ZoomReturnsToTheStartAndTheTop)
 {
-    Open(MakeScore(6, 6), 400, 200);
+    Open(QuarterNoteScore(6, 6), 400, 200);
     View->SetScore(Score.get());
     View->HScroll(ScrollPageForward, 0);
     View->ScrollBy(40);
@@ -175,7 +158,7 @@ TEST_F(ScoreViewStateTest, ZoomReturnsToTheStartAndTheTop)
 
 TEST_F(ScoreViewStateTest, HiddenGroupsAreNotShown)
 {
-    auto score = MakeScore(3, 1);
+    auto score = QuarterNoteScore(3, 1);
     std::snprintf(score->StaffAt(1)->Group, TMusicStaff::GroupSize, "%s", "HiDdEn-2");
     std::snprintf(score->StaffAt(2)->Group, TMusicStaff::GroupSize, "%s", "hidde");
     Open(std::move(score));
@@ -188,7 +171,7 @@ TEST_F(ScoreViewStateTest, HiddenGroupsAreNotShown)
 
 TEST_F(ScoreViewStateTest, AllHiddenShowsTheGroupOfTheFirstStaff)
 {
-    auto score = MakeScore(2, 1);
+    auto score = QuarterNoteScore(2, 1);
     for (int i = 0; i < 2; ++i)
         std::snprintf(score->StaffAt(i)->Group, TMusicStaff::GroupSize, "%s", "Hidden");
     Open(std::move(score));
@@ -199,7 +182,7 @@ TEST_F(ScoreViewStateTest, AllHiddenShowsTheGroupOfTheFirstStaff)
 
 TEST_F(ScoreViewStateTest, StaffNameMargin)
 {
-    auto score = MakeScore(2, 1);
+    auto score = QuarterNoteScore(2, 1);
     score->ShowStaffNames = 1;
     std::snprintf(score->StaffAt(1)->Name, TMusicStaff::NameSize, "%s", "Violoncello");
     score->StaffAt(1)->BarConnection = 2;
@@ -213,7 +196,7 @@ TEST_F(ScoreViewStateTest, StaffNameMargin)
 
 TEST_F(ScoreViewStateTest, PaintDrawsNamesInTheMargin)
 {
-    auto score = MakeScore(1, 1);
+    auto score = QuarterNoteScore(1, 1);
     score->ShowStaffNames = 1;
     Open(std::move(score));
     View->SetScore(Score.get());
@@ -231,7 +214,7 @@ TEST_F(ScoreViewStateTest, PaintDrawsNamesInTheMargin)
 
 TEST_F(ScoreViewStateTest, PlayHighlightFollowsThePlayer)
 {
-    Open(MakeScore(2, 20), 300, 300);
+    Open(QuarterNoteScore(2, 20), 300, 300);
     View->SetScore(Score.get());
     TScoreMidiPlayer player;
     TMidiFileBuf events(16);

@@ -26,28 +26,17 @@
 #include "render/ScoreDrawInfo.h"
 #include "render/StaffColorHandles.h"
 #include "uikit/StaticScoreView.h"
+#include "support/QuarterNoteScore.h"
 
 namespace {
 
+// Named staves under a title, for the accessible description.
 std::unique_ptr<TMusicScore> MakeScore(int staves, int bars)
 {
-    auto score = std::make_unique<TMusicScore>();
+    auto score = QuarterNoteScore(staves, bars);
     std::snprintf(score->Title, sizeof score->Title, "%s", "Practice Song");
-    for (int s = 0; s < staves; ++s) {
-        auto* staff = new TMusicStaff;
-        std::snprintf(staff->Name, sizeof staff->Name, "Voice %d", s + 1);
-        for (int b = 0; b < bars; ++b) {
-            for (int n = 0; n < 4; ++n) {
-                auto* note = new TMusicNote;
-                note->SetPosition(n - 2);
-                staff->AppendItem(note);
-            }
-            if (b + 1 < bars)
-                staff->AppendItem(new TBarLineData());
-        }
-        score->AddStaff(staff);
-    }
-    AuditScore(score.get(), true);
+    for (int s = 0; s < staves; ++s)
+        std::snprintf(score->StaffAt(s)->Name, sizeof score->StaffAt(s)->Name, "Voice %d", s + 1);
     return score;
 }
 

@@ -17,28 +17,9 @@
 #include "render/ScoreDrawInfo.h"
 #include "render/StaffColorHandles.h"
 #include "uikit/StaticScoreView.h"
+#include "support/QuarterNoteScore.h"
 
 namespace {
-
-std::unique_ptr<TMusicScore> MakeScore(int staves, int bars)
-{
-    auto score = std::make_unique<TMusicScore>();
-    for (int s = 0; s < staves; ++s) {
-        auto* staff = new TMusicStaff;
-        for (int b = 0; b < bars; ++b) {
-            for (int n = 0; n < 4; ++n) {
-                auto* note = new TMusicNote;
-                note->SetPosition(n - 2);
-                staff->AppendItem(note);
-            }
-            if (b + 1 < bars)
-                staff->AppendItem(new TBarLineData());
-        }
-        score->AddStaff(staff);
-    }
-    AuditScore(score.get(), true);
-    return score;
-}
 
 int CountPixels(const QImage& image, QRgb colour)
 {
@@ -64,7 +45,7 @@ class StaticScoreViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Score = MakeScore(2, 12);
+        Score = QuarterNoteScore(2, 12);
         View = std::make_unique<TStaticScoreView>(nullptr, 200, "Standard", 0, 0, 600, 400, Score.get(), &Colors);
         View->SetShowNames(true);
         View->EnableCaret(true);
