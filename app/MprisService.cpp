@@ -75,6 +75,14 @@ QString TMprisService::PlaybackStatus() const
     }
 }
 
+qlonglong TMprisService::Position() const
+{
+    const TSessionState state = App->Session().State();
+    if (!App->Client() || (state != TSessionState::Playing && state != TSessionState::Paused))
+        return 0;
+    return qlonglong(App->Client()->MsAtTick(App->Session().SongPosition())) * 1000;
+}
+
 QVariantMap TMprisService::Metadata() const
 {
     QVariantMap map;
@@ -196,4 +204,4 @@ void TMprisRootAdaptor::Quit() { Service->Quit(); }
 
 TMprisPlayerAdaptor::TMprisPlayerAdaptor(TMprisService* service) : QDBusAbstractAdaptor(service), Service(service) { }
 
-qlonglong TMprisPlayerAdaptor::Position() const { return 0; }
+qlonglong TMprisPlayerAdaptor::Position() const { return Service->Position(); }

@@ -33,6 +33,8 @@ public:
     // "Playing", "Paused" or "Stopped".
     QString PlaybackStatus() const;
     QVariantMap Metadata() const;
+    // Microseconds into the song while it plays or pauses, else 0.
+    qlonglong Position() const;
     bool CanPlay() const;
 
     // Tells the bus what changed since the last call (also run by a timer).

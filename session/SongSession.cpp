@@ -404,6 +404,8 @@ bool TSongSession::PlayFromBar(int bar)
 
 int32_t TSongSession::SongPosition() const
 {
+    if (SessionState == TSessionState::Paused)
+        return PauseTick;
     if (!Manager)
         return PlayOffset;
     if (PracticePlay)

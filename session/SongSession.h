@@ -158,7 +158,7 @@ public:
     bool HasMidi() const { return Manager != nullptr; }
     // Tick at which the running play started (0 for a whole song).
     int32_t StartTick() const { return PlayOffset; }
-    // The song position in ticks of the song.
+    // The song position in ticks of the song; while paused, where the pause stopped.
     int32_t SongPosition() const;
     // Where a pause stopped.
     int32_t PausedTick() const { return PauseTick; }

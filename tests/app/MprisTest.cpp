@@ -9,6 +9,7 @@
 #include <QDBusVariant>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTest>
 
 #include "AppTestFixture.h"
 #include "AppTestSongs.h"
@@ -104,9 +105,14 @@ TEST_F(MprisTest, MediaKeysPlayPauseAndStop)
     ASSERT_TRUE(Call("PlayPause"));
     EXPECT_EQ(App->Session().State(), TSessionState::Playing);
     EXPECT_EQ(Property("PlaybackStatus").toString(), QStringLiteral("Playing"));
+    // Paused once the song has gone on a little, Position says where.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return App->Session().SongPosition() > 0; }, 10000));
     ASSERT_TRUE(Call("PlayPause"));
     EXPECT_EQ(App->Session().State(), TSessionState::Paused);
     EXPECT_EQ(Property("PlaybackStatus").toString(), QStringLiteral("Paused"));
+    const qlonglong at = Property("Position").toLongLong();
+    EXPECT_GT(at, 0);
+    EXPECT_LT(at, metadata.value(QStringLiteral("mpris:length")).toLongLong());
     ASSERT_TRUE(Call("Play"));
     EXPECT_EQ(App->Session().State(), TSessionState::Playing);
     ASSERT_TRUE(Call("Stop"));
