@@ -82,6 +82,8 @@ private:
         TMidiSongEvent Event;
     };
     static bool Later(const THeld& a, const THeld& b);
+    // Events the buffer can still take.
+    int64_t Room() const;
 
     TMidiFileBuf& Events;
     TPerformStage* Outer;

@@ -70,11 +70,16 @@ bool PerformanceFull(const TMidiFileBuf& events)
 
 TPerformStage::TPerformStage(TMidiFileBuf& events) : Events(events), Outer(OpenStage)
 {
-    const int64_t blocks = events.GetGrowBy() > 0 ? TMidiFileBuf::MaxBlocks : events.GetLastBlock() + 1;
-    Capacity = std::max<int64_t>(0, blocks * TMidiFileBuf::BlockEvents - events.EventCount());
+    Capacity = Room();
     if (events.HasOverflowed())
         Taken = Capacity + 1;
     OpenStage = this;
+}
+
+int64_t TPerformStage::Room() const
+{
+    const int64_t blocks = Events.GetGrowBy() > 0 ? TMidiFileBuf::MaxBlocks : Events.GetLastBlock() + 1;
+    return std::max<int64_t>(0, blocks * TMidiFileBuf::BlockEvents - Events.EventCount());
 }
 
 TPerformStage::~TPerformStage()
@@ -99,10 +104,16 @@ void TPerformStage::Hold(const TMidiSongEvent& event)
 
 void TPerformStage::Release(int64_t time)
 {
-    // The due events in the order they were performed: those from the heap
-    // came before every event still held.
     std::vector<THeld> due;
     const auto later = [](const THeld& a, const THeld& b) { return Later(a, b); };
+    // The due events in the order they were performed: those from the heap
+    // came before every event still held. When everything is due, and the
+    // order of performing fits below the key, the heap's order is of no use.
+    const bool all = time > INT32_MAX && !Far.empty() && NextOrder <= uint64_t(1) << DueBits;
+    if (all) {
+        due = std::move(Far);
+        Far.clear();
+    }
     while (!Far.empty() && Far.front().Event.Time < time) {
         std::pop_heap(Far.begin(), Far.end(), later);
         due.push_back(Far.back());
@@ -117,14 +128,30 @@ void TPerformStage::Release(int64_t time)
     }
     Held.resize(kept);
     // Song order, equal events in the order performed: the key above the
-    // place in `due` (at most MaxHeld events), sorted as plain numbers.
+    // order of performing (the place in `due`, at most MaxHeld events, but
+    // when all came out at once), sorted as plain numbers.
     static_assert(MaxHeld <= int64_t(1) << DueBits);
     std::vector<uint64_t> order(due.size());
-    for (size_t i = 0; i < due.size(); ++i)
-        order[i] = (due[i].Key << DueBits) | i;
+    std::vector<uint32_t> placeOf(all ? NextOrder : 0);
+    for (size_t i = 0; i < due.size(); ++i) {
+        uint64_t rank = i;
+        if (all) {
+            rank = due[i].Order;
+            placeOf[rank] = uint32_t(i);
+        }
+        order[i] = (due[i].Key << DueBits) | rank;
+    }
+    // A full buffer drops every later event: only the events it still has
+    // room for and one more, which records the overflow, need their order.
+    const size_t wanted = size_t(std::min<int64_t>(int64_t(due.size()), Room() + 1));
+    if (wanted < order.size())
+        std::nth_element(order.begin(), order.begin() + std::ptrdiff_t(wanted), order.end());
+    order.resize(wanted);
     std::sort(order.begin(), order.end());
-    for (const uint64_t o : order)
-        Events.Add(due[o & DueMask].Event);
+    for (const uint64_t o : order) {
+        const uint64_t rank = o & DueMask;
+        Events.Add(due[all ? placeOf[rank] : rank].Event);
+    }
     // Many events far ahead (long sweeps) wait in the heap, so that the
     // next windows do not go through them again.
     if (Held.size() > FarAfter) {
