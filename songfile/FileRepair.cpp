@@ -1,5 +1,6 @@
 // Detection and repair of CR LF damage.
 #include "songfile/FileRepair.h"
+#include "songfile/OpenFailure.h"
 
 #include "fileio/QKXFStream.h"
 #include "fileio/QKXRamStreams.h"
@@ -117,15 +118,9 @@ bool ShowsTextModeDamage(const char* path)
 {
     // Read whole: a song file is small, and a huge file is no song.
     constexpr size_t Limit = 64u << 20;
-    FILE* f = std::fopen(path, "rb");
-    if (!f)
-        return false;
-    // Grown as read: a buffer of the limit's size costs its zeroing on every call.
     std::vector<uint8_t> data;
-    uint8_t chunk[1 << 16];
-    for (size_t got; data.size() <= Limit && (got = std::fread(chunk, 1, sizeof chunk, f)) > 0;)
-        data.insert(data.end(), chunk, chunk + got);
-    std::fclose(f);
+    if (!ReadAll(path, data, Limit + 1))
+        return false;
     const size_t n = data.size();
     if (n == 0 || n > Limit)
         return false;

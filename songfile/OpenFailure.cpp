@@ -36,21 +36,6 @@ TOpenFailure Failure(TOpenFailureKind kind, std::string reason, uint64_t at = 0)
     return TOpenFailure{kind, at, std::move(reason)};
 }
 
-bool ReadAll(const std::string& path, std::vector<unsigned char>& data, size_t limit)
-{
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    // Grown as read: a buffer of the limit's size costs its zeroing on every call.
-    data.clear();
-    unsigned char chunk[1 << 16];
-    for (size_t got;
-         data.size() < limit && (got = std::fread(chunk, 1, std::min(sizeof chunk, limit - data.size()), f)) > 0;)
-        data.insert(data.end(), chunk, chunk + got);
-    std::fclose(f);
-    return true;
-}
-
 bool IsSongHeader(const std::vector<unsigned char>& data)
 {
     static const char* const lines[] = {"[Quavermark Lumenta]", "[quavermark software]"};
@@ -121,6 +106,21 @@ uint64_t StopOfLoad(std::vector<unsigned char>& plain)
 }
 
 }   // namespace
+
+bool ReadAll(const std::string& path, std::vector<unsigned char>& data, size_t limit)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    // Grown as read: a buffer of the limit's size costs its zeroing on every call.
+    data.clear();
+    unsigned char chunk[1 << 16];
+    for (size_t got;
+         data.size() < limit && (got = std::fread(chunk, 1, std::min(sizeof chunk, limit - data.size()), f)) > 0;)
+        data.insert(data.end(), chunk, chunk + got);
+    std::fclose(f);
+    return true;
+}
 
 TOpenFailure CheckFileReadable(const std::string& path)
 {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct TScoreLoadInfo;
 
@@ -31,6 +32,9 @@ struct TOpenFailure {
 
 // The file-system side: missing, no permission, not a file, empty.
 TOpenFailure CheckFileReadable(const std::string& path);
+
+// Reads at most limit bytes of the file into data; false if it cannot be opened.
+bool ReadAll(const std::string& path, std::vector<unsigned char>& data, size_t limit);
 
 // What a file's first bytes look like: "a Standard MIDI File", "a PNG
 // picture", "plain text", ... ("unknown binary data" when nothing fits).
