@@ -10,7 +10,9 @@ namespace {
 
 TMidiFileBuf& Events()
 {
-    static TMidiFileBuf events(16);
+    // A buffer that does not grow: large songs overflow it, as they would a
+    // smaller song buffer, instead of performing a million events each.
+    static TMidiFileBuf events(0);
     if (events.GetLastBlock() < 0)
         events.Allocate(16);
     return events;

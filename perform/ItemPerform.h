@@ -51,8 +51,9 @@ bool PerformanceFull(const TMidiFileBuf& events);
 // events far ahead (long sweeps) or interleaved with other items' events.
 // Equal events keep the order in which they were performed, so the buffer
 // ends up exactly as if every event had been added when it was performed,
-// overflow included. Only a performance that sends far more events than any
-// buffer can hold is cut short: the stage then drops what comes.
+// overflow included. Events that could only come after a full buffer are
+// dropped early; a performance that sends far more events than any buffer
+// can hold is cut short: the stage then drops what comes.
 class TPerformStage {
 public:
     static constexpr int64_t MaxHeld = 2 * int64_t(1024) * 1024;
@@ -84,6 +85,7 @@ private:
     static bool Later(const THeld& a, const THeld& b);
     // Events the buffer can still take.
     int64_t Room() const;
+    void DropBeyondRoom();
 
     TMidiFileBuf& Events;
     TPerformStage* Outer;

@@ -11,6 +11,9 @@ thread_local TPerformStage* OpenStage = nullptr;
 // Events still waiting after a release beyond which they move to the heap.
 constexpr size_t FarAfter = 2048;
 
+// Held events below which the stage never drops any for lack of room.
+constexpr size_t KeepAtLeast = size_t(1) << 14;
+
 // Bits below the time and priority of a sort key: an event's place among the due ones.
 constexpr int DueBits = 22;
 constexpr uint64_t DueMask = (uint64_t(1) << DueBits) - 1;
@@ -100,6 +103,28 @@ void TPerformStage::Hold(const TMidiSongEvent& event)
     // Compares as SortsAfter does: by time, then by priority.
     const uint64_t key = (uint64_t(uint32_t(event.Time) ^ 0x80000000u) << 3) | uint64_t(event.SortPriority());
     Held.push_back({key, NextOrder++, event});
+    const size_t held = Held.size() + Far.size();
+    if (held > KeepAtLeast && int64_t(held) > 2 * (Room() + 1))
+        DropBeyondRoom();
+}
+
+void TPerformStage::DropBeyondRoom()
+{
+    // An event with Room() + 1 held events before it in song order never
+    // reaches the buffer: those fill it and record the overflow first.
+    const size_t keep = size_t(Room() + 1);
+    std::vector<THeld> all = std::move(Far);
+    all.insert(all.end(), Held.begin(), Held.end());
+    Held.clear();
+    if (keep < all.size()) {
+        const auto earlier = [](const THeld& a, const THeld& b) { return Later(b, a); };
+        std::nth_element(all.begin(), all.begin() + std::ptrdiff_t(keep), all.end(), earlier);
+        all.resize(keep);
+    }
+    // Every event now waits in the heap; those held from here on were
+    // performed after all of them.
+    Far = std::move(all);
+    std::make_heap(Far.begin(), Far.end(), [](const THeld& a, const THeld& b) { return Later(a, b); });
 }
 
 void TPerformStage::Release(int64_t time)

@@ -329,7 +329,8 @@ TEST(ScorePlayer, EventsSentFarAheadComeOutAsIfAddedWhenPerformed)
 }
 
 // Sweeps over many bars on several staves: thousands of events wait far
-// ahead of the notes, with the buffer large enough and with one that overflows.
+// ahead of the notes, with the buffer large enough and with ones that overflow,
+// the smallest long before the sweeps end.
 TEST(ScorePlayer, ManyEventsFarAheadComeOutAsIfAddedWhenPerformed)
 {
     std::vector<std::unique_ptr<TMusicStaff>> staves;
@@ -344,14 +345,14 @@ TEST(ScorePlayer, ManyEventsFarAheadComeOutAsIfAddedWhenPerformed)
         staves.back()->Channel = s;
     }
     auto score = MakeScore(std::move(staves));
-    for (const auto& [blocks, growBy] : {std::pair{16, 16}, std::pair{8, 0}}) {
+    for (const auto& [blocks, growBy] : {std::pair{16, 16}, std::pair{8, 0}, std::pair{1, 0}}) {
         TMidiFileBuf events(growBy);
         events.Allocate(blocks);
         TScoreMidiPlayer player;
         player.Attach(score.get());
         player.Perform(events);
         const std::vector<TEv> plain = PlainPerformance(*score, blocks, growBy);
-        EXPECT_GT(plain.size(), 8000u);
+        EXPECT_GE(plain.size(), std::min<size_t>(8000, size_t(blocks) * TMidiFileBuf::BlockEvents));
         EXPECT_EQ(events.HasOverflowed(), growBy == 0);
         EXPECT_EQ(AllEvents(events), plain) << blocks << " blocks";
     }
