@@ -22,8 +22,8 @@ constexpr int BankSelectLsb = 32;
 
 // Steps i = 0 .. n-1 spread evenly over span ticks from t0; a step is sent
 // only when it falls later than the one sent before (so step 0 never is), and
-// the sweep stops at the first step that reaches t0 + span, or once the
-// buffer can take no more.
+// the sweep stops at the first step that reaches t0 + span, or once no step
+// from there on can reach the buffer.
 template <class Send>
 void SweepSteps(const TMidiFileBuf& events, int32_t t0, int32_t span, int n, Send send)
 {
@@ -37,7 +37,7 @@ void SweepSteps(const TMidiFileBuf& events, int32_t t0, int32_t span, int n, Sen
         if (t >= end)
             break;
         if (t > last) {
-            if (PerformanceFull(events))
+            if (PerformanceDropsFrom(events, int32_t(t)))
                 return;
             send(int32_t(t), i);
             last = t;

@@ -44,6 +44,9 @@ void AddPerformedTimeSignature(TMidiFileBuf& events, int32_t time, int beats, in
 // True once a stage open on the buffer takes no more events; long sweeps
 // and the staff cursors stop then.
 bool PerformanceFull(const TMidiFileBuf& events);
+// True when no event from time on can reach the buffer any more: a sweep
+// that goes forward in time may stop there.
+bool PerformanceDropsFrom(const TMidiFileBuf& events, int32_t time);
 
 // While open on a buffer, takes the events that items perform into it and
 // hands them over in song order, so that the buffer only ever appends: the
@@ -72,6 +75,8 @@ public:
     bool HasOverflowed() const { return Taken > Capacity; }
     // No event is taken any more.
     bool IsFull() const { return Full; }
+    // Events from time on can only come after a full buffer.
+    bool DropsFrom(int32_t time) const;
 
     void Hold(const TMidiSongEvent& event);
     TMidiFileBuf& Buffer() { return Events; }
@@ -82,6 +87,7 @@ private:
         uint64_t Order;   // order of performing among equal keys
         TMidiSongEvent Event;
     };
+    static uint64_t KeyOf(int32_t time, int priority);
     static bool Later(const THeld& a, const THeld& b);
     // Events the buffer can still take.
     int64_t Room() const;
@@ -92,7 +98,8 @@ private:
     std::vector<THeld> Held;   // events of the next windows, in no order
     std::vector<THeld> Far;    // events far ahead, a min-heap in song order
     uint64_t NextOrder = 0;
-    int64_t Capacity = 0;   // events the buffer can still take
+    uint64_t Cutoff = UINT64_MAX;   // events from this key on are dropped
+    int64_t Capacity = 0;           // events the buffer can still take
     int64_t Taken = 0;
     bool Full = false;
 };

@@ -71,6 +71,12 @@ bool PerformanceFull(const TMidiFileBuf& events)
     return stage && stage->IsFull();
 }
 
+bool PerformanceDropsFrom(const TMidiFileBuf& events, int32_t time)
+{
+    const TPerformStage* stage = StageFor(events);
+    return stage && (stage->IsFull() || stage->DropsFrom(time));
+}
+
 TPerformStage::TPerformStage(TMidiFileBuf& events) : Events(events), Outer(OpenStage)
 {
     Capacity = Room();
@@ -91,6 +97,14 @@ TPerformStage::~TPerformStage()
     OpenStage = Outer;
 }
 
+uint64_t TPerformStage::KeyOf(int32_t time, int priority)
+{
+    // Compares as SortsAfter does: by time, then by priority.
+    return (uint64_t(uint32_t(time) ^ 0x80000000u) << 3) | uint64_t(priority);
+}
+
+bool TPerformStage::DropsFrom(int32_t time) const { return KeyOf(time, 0) >= Cutoff; }
+
 bool TPerformStage::Later(const THeld& a, const THeld& b) { return a.Key != b.Key ? a.Key > b.Key : a.Order > b.Order; }
 
 void TPerformStage::Hold(const TMidiSongEvent& event)
@@ -100,8 +114,9 @@ void TPerformStage::Hold(const TMidiSongEvent& event)
         return;
     }
     ++Taken;
-    // Compares as SortsAfter does: by time, then by priority.
-    const uint64_t key = (uint64_t(uint32_t(event.Time) ^ 0x80000000u) << 3) | uint64_t(event.SortPriority());
+    const uint64_t key = KeyOf(event.Time, event.SortPriority());
+    if (key >= Cutoff)
+        return;
     Held.push_back({key, NextOrder++, event});
     const size_t held = Held.size() + Far.size();
     if (held > KeepAtLeast && int64_t(held) > 2 * (Room() + 1))
@@ -120,6 +135,9 @@ void TPerformStage::DropBeyondRoom()
         const auto earlier = [](const THeld& a, const THeld& b) { return Later(b, a); };
         std::nth_element(all.begin(), all.begin() + std::ptrdiff_t(keep), all.end(), earlier);
         all.resize(keep);
+        // An event performed from now on comes after every kept one of its
+        // key: from the last kept key on, none can reach the buffer.
+        Cutoff = std::min(Cutoff, std::max_element(all.begin(), all.end(), earlier)->Key);
     }
     // Every event now waits in the heap; those held from here on were
     // performed after all of them.
