@@ -20,7 +20,9 @@ TMidiSongEvent Message(int32_t time, int kind, int n)
     TMidiSongEvent e;
     e.Time = time;
     const int data2 = kind == MsgNoteOn ? 100 : kind == MsgControlChange ? (n % 2 ? 127 : 0) : n / 128 % 128;
-    const int data1 = kind == MsgControlChange ? TMidiSongEvent::SustainController : kind == MsgPitchBend ? n % 128 : 60 + n % 12;
+    const int data1 = kind == MsgControlChange ? TMidiSongEvent::SustainController
+        : kind == MsgPitchBend                 ? n % 128
+                                               : 60 + n % 12;
     e.SetMessage(kind, 0, n % 16, data1, data2);
     return e;
 }
@@ -69,7 +71,7 @@ struct TRandomCase {
     int Ahead;   // the farthest an event goes past its window, in ticks
 };
 
-class PerformStageRandom : public testing::TestWithParam<TRandomCase> {};
+class PerformStageRandom : public testing::TestWithParam<TRandomCase> { };
 
 TEST_P(PerformStageRandom, HandsOverWhatAPlainBufferKeeps)
 {
@@ -108,7 +110,7 @@ struct TEdgeCase {
     int Kind;
 };
 
-class PerformStageEdge : public testing::TestWithParam<TEdgeCase> {};
+class PerformStageEdge : public testing::TestWithParam<TEdgeCase> { };
 
 TEST_P(PerformStageEdge, TheLastEventGoesWhereAPlainBufferPutsIt)
 {
