@@ -142,13 +142,13 @@ void TPerformStage::DropBeyondRoom()
     // Every event now waits in the heap; those held from here on were
     // performed after all of them.
     Far = std::move(all);
-    std::make_heap(Far.begin(), Far.end(), [](const THeld& a, const THeld& b) { return Later(a, b); });
+    std::make_heap(Far.begin(), Far.end(), Later);
 }
 
 void TPerformStage::Release(int64_t time)
 {
     std::vector<THeld> due;
-    const auto later = [](const THeld& a, const THeld& b) { return Later(a, b); };
+    const auto later = &Later;
     // The due events in the order they were performed: those from the heap
     // came before every event still held. When everything is due, and the
     // order of performing fits below the key, the heap's order is of no use.
